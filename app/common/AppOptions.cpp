@@ -1,0 +1,109 @@
+#include "app/common/AppOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace app {
+namespace {
+
+bool ToInt(const char* s, int64_t& out) {
+  if (!s || !*s) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s, &end, 10);
+  if (errno || *end) return false;
+  out = v;
+  return true;
+}
+
+bool ToDouble(const char* s, double& out) {
+  if (!s || !*s) return false;
+  char* end = nullptr;
+  out = std::strtod(s, &end);
+  return *end == '\0' && std::isfinite(out);
+}
+
+}  // namespace
+
+bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
+  bool secondsGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char*& v) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--show-fps") {
+      o.showFps = true;
+    } else if (a == "--seed") {
+      int64_t n;
+      if (!value(v)) return false;
+      if (!ToInt(v, n) || n < 0) return error = "--seed expects a whole number >= 0, got \"" + std::string(v) + "\"", false;
+      o.seed = uint64_t(n);
+      o.seedGiven = true;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      if (!*v) return error = "--data-dir expects a folder", false;
+      o.dataDir = v;
+    } else if (a == "--content") {
+      if (!value(v)) return false;
+      o.contentDir = v;
+    } else if (a == "--screen") {
+      if (!value(v)) return false;
+      int64_t w, h;
+      const char* x = std::strchr(v, 'x');
+      std::string ws = x ? std::string(v, size_t(x - v)) : "";
+      if (!x || !ToInt(ws.c_str(), w) || !ToInt(x + 1, h) || w < 0 || h < 0 || w > 16384 || h > 16384)
+        return error = "--screen expects WxH in pixels, like 1080x1920, got \"" + std::string(v) + "\"", false;
+      o.screenWidth = int(w);
+      o.screenHeight = int(h);
+      o.screenGiven = true;
+    } else if (a == "--frame-time") {
+      if (!value(v)) return false;
+      double d;
+      if (!ToDouble(v, d) || d <= 0 || d > 1) return error = "--frame-time expects seconds in (0, 1], got \"" + std::string(v) + "\"", false;
+      o.frameTime = float(d);
+    } else if (a == "--seconds") {
+      if (!value(v)) return false;
+      double d;
+      if (!ToDouble(v, d) || d < 0) return error = "--seconds expects a number >= 0, got \"" + std::string(v) + "\"", false;
+      o.seconds = d;
+      secondsGiven = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      int64_t n;
+      if (!ToInt(v, n) || n < 0) return error = "--frames expects a whole number >= 0, got \"" + std::string(v) + "\"", false;
+      o.frames = n;
+    } else if (a == "--script") {
+      if (!value(v)) return false;
+      o.script = v;
+    } else if (a == "--state-out") {
+      if (!value(v)) return false;
+      o.stateOut = v;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      o.screenshot = v;
+    } else if (a == "--screenshot-frames") {
+      if (!value(v)) return false;
+      int64_t n;
+      if (!ToInt(v, n) || n < 1) return error = "--screenshot-frames expects a whole number >= 1", false;
+      o.screenshotFrames = n;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return false;
+    }
+  }
+  if (secondsGiven && o.frames >= 0) return error = "give --seconds or --frames, not both", false;
+  return true;
+}
+
+}  // namespace app

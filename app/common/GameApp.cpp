@@ -1,0 +1,48 @@
+#include "app/common/GameApp.h"
+
+#include <chrono>
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataDirectory.h"
+
+namespace app {
+
+GameApp::GameApp() : world_(std::make_unique<eng::World>()), driver_(std::make_unique<eng::HeadlessDriver>(*world_)) {}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::Start(const AppOptions& o, std::string& error) {
+  if (!o.dataDir.empty()) eng::SetDataDirectory(o.dataDir);
+  if (!o.contentDir.empty()) eng::SetContentRoot(o.contentDir);
+  seed_ = o.seedGiven ? o.seed
+                      : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) & 0x7fffffffffffull;
+  world_->MakeCurrent();
+  world_->random().Seed(seed_);
+  world_->input().SetScreen(o.screenWidth, o.screenHeight);
+  driver_->SetFrameTime(o.frameTime);
+  if (!o.script.empty()) {
+    eng::InputScript script;
+    if (!eng::LoadInputScript(o.script, script, error)) return false;
+    driver_->SetScript(std::move(script));
+  }
+  const std::string scene = eng::ContentRoot() + "/scene.json";
+  if (eng::LoadSceneFile(*world_, scene) < 0) {
+    error = "cannot load the scene " + scene;
+    return false;
+  }
+  return true;
+}
+
+nlohmann::json GameApp::State() const {
+  nlohmann::json s;
+  s["seed"] = seed_;
+  s["frames"] = driver_->frame();
+  s["seconds"] = driver_->elapsed();
+  s["log"] = eng::LogLines();
+  FillGameState(*world_, s);
+  return s;
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+// The game without a window: for tests, replays and level checks.
+#include <cstdio>
+
+#include "app/common/AppOptions.h"
+#include "app/common/HeadlessRun.h"
+
+int main(int argc, char** argv) {
+  app::AppOptions options;
+  std::string error;
+  if (!app::ParseAppOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return 2;
+  }
+  return app::RunHeadless(options);
+}

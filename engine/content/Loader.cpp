@@ -1,0 +1,434 @@
+// Builds objects from content data: the scene file and templates from the resources folder.
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/Reflect.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#ifndef GAME_CONTENT_DIR
+#define GAME_CONTENT_DIR "content"
+#endif
+
+namespace eng {
+namespace {
+
+std::string& RootOverride() {
+  static std::string root;
+  return root;
+}
+
+std::map<std::string, std::shared_ptr<const PrefabData>>& PrefabCache() {
+  static std::map<std::string, std::shared_ptr<const PrefabData>> cache;
+  return cache;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// A resources path must stay inside the resources folder.
+bool SafeResourcePath(const std::string& p) {
+  if (p.empty() || p[0] == '/' || p.find('\\') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t slash = p.find('/', start);
+    std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+class Builder {
+ public:
+  Builder(World& world, const std::string& file) {
+    ctx_.world = &world;
+    ctx_.file = file;
+  }
+
+  GameObject* Build(const Json& node, Transform* parent, int depth = 0) {
+    World& world = *ctx_.world;
+    if (!node.is_object()) {
+      ctx_.Error(parent ? parent->gameObject().path() : "", "", "expected an object");
+      return nullptr;
+    }
+    if (depth > 64) {
+      ctx_.Error(parent ? parent->gameObject().path() : "", "", "objects nested too deep");
+      return nullptr;
+    }
+    GameObject* o = nullptr;
+    if (auto it = node.find("template"); it != node.end()) {
+      // A copy of another template, with its placement and name overridable here.
+      if (!it->is_string()) {
+        ctx_.Error(parent ? parent->gameObject().path() : "", "template", "expected a template path");
+        return nullptr;
+      }
+      Prefab p = LoadPrefab(it->get<std::string>());
+      if (!p) {
+        ctx_.Error(parent ? parent->gameObject().path() : "", "template",
+                   "no template at \"" + it->get<std::string>() + "\"");
+        return nullptr;
+      }
+      if (++nestedTemplates_ > 4096) {
+        ctx_.Error("", "template", "too many nested templates");
+        return nullptr;
+      }
+      std::string savedFile = ctx_.file;
+      ctx_.file = p.data->file;
+      o = Build(p.data->root, parent, depth + 1);
+      ctx_.file = savedFile;
+      if (!o) return nullptr;
+    } else {
+      std::string name = "Object";
+      if (auto n = node.find("name"); n != node.end()) {
+        if (n->is_string()) name = n->get<std::string>();
+        else ctx_.Error(parent ? parent->gameObject().path() : "", "name", "expected a string");
+      }
+      o = world.CreateObject(name, parent);
+    }
+    ReadObjectFields(node, *o);
+    if (auto comps = node.find("components"); comps != node.end()) {
+      if (!comps->is_array()) ctx_.Error(o->path(), "components", "expected a list");
+      else
+        for (const Json& c : *comps) BuildComponent(c, *o);
+    }
+    if (auto kids = node.find("children"); kids != node.end()) {
+      if (!kids->is_array()) ctx_.Error(o->path(), "children", "expected a list");
+      else
+        for (const Json& k : *kids) Build(k, &o->transform(), depth + 1);
+    }
+    return o;
+  }
+
+  void ResolveReferences() {
+    for (auto& f : ctx_.fixups) {
+      GameObject* target = ResolvePath(f.from, f.path);
+      if (!target) {
+        ctx_.Error(f.where, "", "no object at \"" + f.path + "\"");
+        continue;
+      }
+      std::string err;
+      if (!f.apply(target, err)) ctx_.Error(f.where, "", "\"" + f.path + "\": " + err);
+    }
+    ctx_.fixups.clear();
+  }
+
+  int errors() const { return ctx_.errors; }
+  LoadContext& ctx() { return ctx_; }
+
+ private:
+  void ReadObjectFields(const Json& node, GameObject& o) {
+    Transform& t = o.transform();
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      const std::string& key = it.key();
+      std::string err;
+      bool ok = true;
+      if (key == "name" || key == "template" || key == "components" || key == "children") {
+        if (key == "name" && it->is_string()) o.SetName(it->get<std::string>());
+        continue;
+      } else if (key == "tag") {
+        std::string tag;
+        ok = detail::ReadValue(tag, *it, ctx_, err);
+        if (ok) o.SetTag(tag);
+      } else if (key == "active") {
+        bool a = true;
+        ok = detail::ReadValue(a, *it, ctx_, err);
+        if (ok) o.SetActive(a);  // no callbacks yet: the load is still being built
+      } else if (key == "position") {
+        Vec3 p;
+        ok = detail::ReadValue(p, *it, ctx_, err);
+        if (ok) t.SetLocalPosition(p);
+      } else if (key == "rotation") {
+        Vec3 e;
+        ok = detail::ReadValue(e, *it, ctx_, err);
+        if (ok) t.SetLocalEulerAngles(e);
+      } else if (key == "scale") {
+        Vec3 s;
+        ok = detail::ReadValue(s, *it, ctx_, err);
+        if (ok) t.SetLocalScale(s);
+      } else if (key == "comment" || key.rfind("//", 0) == 0) {
+        continue;
+      } else {
+        ok = false;
+        err = "unknown key";
+      }
+      if (!ok) ctx_.Error(o.path(), key, err);
+    }
+  }
+
+  void BuildComponent(const Json& node, GameObject& o) {
+    if (!node.is_object()) {
+      ctx_.Error(o.path(), "components", "expected an object");
+      return;
+    }
+    auto tn = node.find("type");
+    if (tn == node.end() || !tn->is_string()) {
+      ctx_.Error(o.path(), "components", "a component without a \"type\"");
+      return;
+    }
+    const std::string typeName = tn->get<std::string>();
+    const TypeInfo* ti = TypeRegistry::Get().Find(typeName);
+    if (!ti || !ti->create) {
+      ctx_.Error(o.path(), typeName, "unknown component type");
+      return;
+    }
+    // Attached first (no callbacks inside a load), then its fields are read.
+    Component* c = o.AddComponent(ti->create());
+    ctx_.object = &o;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type" || key == "comment" || key.rfind("//", 0) == 0) continue;
+      if (key == "enabled") {
+        if (it->is_boolean()) c->SetEnabled(it->get<bool>());
+        else ctx_.Error(o.path(), typeName + ".enabled", "expected true or false");
+        continue;
+      }
+      const FieldInfo* f = ti->FindField(key);
+      if (!f) {
+        ctx_.Error(o.path(), typeName + "." + key, "unknown field");
+        continue;
+      }
+      ctx_.fieldPath = typeName + "." + key;
+      size_t fixupsBefore = ctx_.fixups.size();
+      std::string err;
+      if (!f->Read(static_cast<void*>(c), *it, ctx_, err)) {
+        ctx_.fixups.resize(fixupsBefore);
+        ctx_.Error(o.path(), typeName + "." + key, err);
+      }
+    }
+  }
+
+  LoadContext ctx_;
+  int nestedTemplates_ = 0;
+};
+
+GameObject* InstantiateImpl(const Prefab& prefab, Transform* parent, const Vec3* pos, const Quat* rot) {
+  World* world = World::Current();
+  if (!prefab || !world) return nullptr;
+  world->BeginBatch();
+  Builder b(*world, prefab.data->file);
+  GameObject* root = b.Build(prefab.data->root, parent);
+  if (root) {
+    if (pos) root->transform().SetPosition(*pos);
+    if (rot) root->transform().SetRotation(*rot);
+  }
+  b.ResolveReferences();
+  world->EndBatch();
+  return root;
+}
+
+}  // namespace
+
+// ---- reflection helpers (declared in Reflect.h) ----
+
+GameObject* ResolvePath(GameObject* from, const std::string& path) {
+  if (!from) return nullptr;
+  if (path.empty() || path == ".") return from;
+  if (path[0] == '/') return from->world().Find(path);
+  Transform* t = from->transform().Find(path);
+  return t ? &t->gameObject() : nullptr;
+}
+
+Prefab LoadPrefab(const std::string& resourcesPath) {
+  auto& cache = PrefabCache();
+  if (auto it = cache.find(resourcesPath); it != cache.end()) return Prefab{it->second};
+  Prefab result;
+  std::string text;
+  if (SafeResourcePath(resourcesPath) && ReadResourceText(resourcesPath, text)) {
+    auto data = std::make_shared<PrefabData>();
+    data->path = resourcesPath;
+    data->file = "Resources/" + resourcesPath + ".json";
+    data->root = Json::parse(text, nullptr, false);
+    if (data->root.is_discarded() || !data->root.is_object()) {
+      Log("content error: " + data->file + ": (root): not a JSON object");
+    } else {
+      result.data = data;
+    }
+  }
+  cache[resourcesPath] = result.data;
+  return result;
+}
+
+namespace detail {
+
+bool ReadRecord(const std::type_info& type, void* object, const Json& v, LoadContext& ctx, std::string& err) {
+  const TypeInfo* ti = TypeRegistry::Get().Find(std::type_index(type));
+  if (!ti) return err = "record type not registered", false;
+  if (!v.is_object()) return err = "expected an object", false;
+  std::string problems;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (it.key() == "comment") continue;
+    const FieldInfo* f = ti->FindField(it.key());
+    std::string e;
+    if (!f) e = "unknown field";
+    else if (f->Read(object, *it, ctx, e)) continue;
+    if (!problems.empty()) problems += "; ";
+    problems += it.key() + ": " + e;
+  }
+  if (problems.empty()) return true;
+  err = problems;
+  return false;
+}
+
+bool ReadFloats(const Json& v, float* out, int n, std::string& err) {
+  if (!v.is_array() || int(v.size()) != n) {
+    err = "expected a list of " + std::to_string(n) + " numbers";
+    return false;
+  }
+  for (int i = 0; i < n; ++i)
+    if (!v[size_t(i)].is_number()) return err = "expected a list of " + std::to_string(n) + " numbers", false;
+  for (int i = 0; i < n; ++i) out[i] = v[size_t(i)].get<float>();
+  return true;
+}
+
+static int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ReadColor(const Json& v, Color& out, std::string& err) {
+  if (v.is_string()) {
+    std::string s = v.get<std::string>();
+    if (!s.empty() && s[0] == '#') s.erase(0, 1);
+    if (s.size() != 6 && s.size() != 8) return err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"", false;
+    float ch[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < s.size() / 2; ++i) {
+      int hi = HexDigit(s[2 * i]), lo = HexDigit(s[2 * i + 1]);
+      if (hi < 0 || lo < 0) return err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"", false;
+      ch[i] = float(hi * 16 + lo) / 255.0f;
+    }
+    out = {ch[0], ch[1], ch[2], ch[3]};
+    return true;
+  }
+  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+    float ch[4] = {1, 1, 1, 1};
+    if (!ReadFloats(v, ch, int(v.size()), err)) return false;
+    out = {ch[0], ch[1], ch[2], ch[3]};
+    return true;
+  }
+  err = "expected a colour: \"#rrggbb\" or [r, g, b(, a)]";
+  return false;
+}
+
+bool ReadEnum(const Json& v, int& out, const char* const* names, size_t count, std::string& err) {
+  if (v.is_string()) {
+    for (size_t i = 0; i < count; ++i)
+      if (v.get<std::string>() == names[i]) {
+        out = int(i);
+        return true;
+      }
+  } else if (v.is_number_integer()) {
+    int i = v.get<int>();
+    if (i >= 0 && size_t(i) < count) {
+      out = i;
+      return true;
+    }
+  }
+  err = "expected one of";
+  for (size_t i = 0; i < count; ++i) err += std::string(i ? ", " : " ") + names[i];
+  return false;
+}
+
+void AddReference(LoadContext& ctx, const Json& v, std::function<bool(GameObject*, std::string&)> apply,
+                  bool& ok, std::string& err) {
+  if (v.is_null()) return;  // explicitly none
+  if (!v.is_string()) {
+    ok = false;
+    err = "expected a path to an object";
+    return;
+  }
+  ctx.fixups.push_back({ctx.object, v.get<std::string>(),
+                        (ctx.object ? ctx.object->path() : std::string()) + ": " + ctx.fieldPath,
+                        std::move(apply)});
+}
+
+}  // namespace detail
+
+// ---- resources ----
+
+const std::string& ContentRoot() {
+  if (RootOverride().empty()) {
+    const char* env = std::getenv("GAME_CONTENT_DIR");
+    RootOverride() = (env && *env) ? env : GAME_CONTENT_DIR;
+  }
+  return RootOverride();
+}
+
+void SetContentRoot(const std::string& dir) {
+  RootOverride() = dir;
+  ClearPrefabCache();
+}
+
+std::string ResourcesRoot() { return ContentRoot() + "/Resources"; }
+
+bool ReadResourceText(const std::string& resourcesPath, std::string& out) {
+  if (!SafeResourcePath(resourcesPath)) return false;
+  return ReadFile(ResourcesRoot() + "/" + resourcesPath + ".json", out);
+}
+
+void ClearPrefabCache() { PrefabCache().clear(); }
+
+// ---- copies and scenes ----
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+  return InstantiateImpl(prefab, parent, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent, Vec3 worldPosition, Quat worldRotation) {
+  return InstantiateImpl(prefab, parent, &worldPosition, &worldRotation);
+}
+
+int LoadSceneText(World& world, const std::string& text, const std::string& file) {
+  Json root = Json::parse(text, nullptr, false);
+  if (root.is_discarded()) {
+    Log("content error: " + file + ": (root): not valid JSON");
+    return -1;
+  }
+  const Json* list = &root;
+  Json wrapped;
+  if (root.is_object() && root.contains("objects")) {
+    list = &root["objects"];
+  } else if (root.is_object()) {
+    wrapped = Json::array({root});
+    list = &wrapped;
+  }
+  if (!list->is_array()) {
+    Log("content error: " + file + ": (root): expected an object or {\"objects\": [...]}");
+    return -1;
+  }
+  World* previous = World::Current();
+  world.MakeCurrent();
+  world.BeginBatch();
+  Builder b(world, file);
+  int made = 0;
+  for (const Json& node : *list)
+    if (b.Build(node, nullptr)) ++made;
+  b.ResolveReferences();
+  world.EndBatch();
+  if (previous && previous != &world) previous->MakeCurrent();
+  return made;
+}
+
+int LoadSceneFile(World& world, const std::string& file) {
+  std::string text;
+  if (!ReadFile(file, text)) {
+    Log("content error: " + file + ": cannot read the file");
+    return -1;
+  }
+  return LoadSceneText(world, text, file);
+}
+
+}  // namespace eng

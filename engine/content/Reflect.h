@@ -1,0 +1,257 @@
+#pragma once
+// Field and method reflection for components and records. Include in the .cpp that defines a
+// type's Reflect hook. Content files set fields by these names; a bad value gives one error
+// line and the field keeps its default.
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/content/LoadContext.h"
+#include "engine/content/Prefab.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec.h"
+
+namespace eng {
+
+using Json = nlohmann::json;
+
+// Specialise to give an enum's names in value order: {"TapToPlay", "DragToPlay"}.
+template <class E>
+struct EnumNames;
+
+// Finds the object a reference path names, relative to `from`: "Child/Grandchild",
+// "../Sibling", ".", or "/Root/Child" from the top of the load.
+GameObject* ResolvePath(GameObject* from, const std::string& path);
+// Loads a template by resources path; empty when there is none.
+Prefab LoadPrefab(const std::string& resourcesPath);
+
+namespace detail {
+
+template <class T, class = void>
+struct HasReflect : std::false_type {};
+template <class T>
+struct HasReflect<T, std::void_t<decltype(&T::Reflect)>> : std::true_type {};
+
+template <class T, class = void>
+struct HasEnumNames : std::false_type {};
+template <class T>
+struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_type {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+bool ReadRecord(const std::type_info& type, void* object, const Json& v, LoadContext& ctx,
+                std::string& err);
+bool ReadFloats(const Json& v, float* out, int n, std::string& err);
+bool ReadColor(const Json& v, Color& out, std::string& err);
+bool ReadEnum(const Json& v, int& out, const char* const* names, size_t count, std::string& err);
+void AddReference(LoadContext& ctx, const Json& v,
+                  std::function<bool(GameObject*, std::string&)> apply, bool& ok,
+                  std::string& err);
+
+template <class M>
+bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
+  if constexpr (std::is_same_v<M, bool>) {
+    if (!v.is_boolean()) return err = "expected true or false", false;
+    out = v.get<bool>();
+    return true;
+  } else if constexpr (std::is_enum_v<M>) {
+    if constexpr (HasEnumNames<M>::value) {
+      int i = 0;
+      if (!ReadEnum(v, i, EnumNames<M>::names, std::size(EnumNames<M>::names), err)) return false;
+      out = static_cast<M>(i);
+      return true;
+    } else {
+      if (!v.is_number_integer()) return err = "expected an integer", false;
+      out = static_cast<M>(v.get<int>());
+      return true;
+    }
+  } else if constexpr (std::is_integral_v<M>) {
+    if (!v.is_number()) return err = "expected an integer", false;
+    double d = v.get<double>();
+    if (d != std::floor(d) || d < double(std::numeric_limits<M>::min()) ||
+        d > double(std::numeric_limits<M>::max()))
+      return err = "expected an integer in range", false;
+    out = static_cast<M>(d);
+    return true;
+  } else if constexpr (std::is_floating_point_v<M>) {
+    if (!v.is_number()) return err = "expected a number", false;
+    out = static_cast<M>(v.get<double>());
+    return true;
+  } else if constexpr (std::is_same_v<M, std::string>) {
+    if (!v.is_string()) return err = "expected a string", false;
+    out = v.get<std::string>();
+    return true;
+  } else if constexpr (std::is_same_v<M, Vec2>) {
+    return ReadFloats(v, &out.x, 2, err);
+  } else if constexpr (std::is_same_v<M, Vec3>) {
+    return ReadFloats(v, &out.x, 3, err);
+  } else if constexpr (std::is_same_v<M, Color>) {
+    return ReadColor(v, out, err);
+  } else if constexpr (std::is_same_v<M, Quat>) {
+    Vec3 e;
+    if (!ReadFloats(v, &e.x, 3, err)) return false;
+    out = Quat::Euler(e);
+    return true;
+  } else if constexpr (std::is_same_v<M, Prefab>) {
+    if (!v.is_string()) return err = "expected a template path", false;
+    out = LoadPrefab(v.get<std::string>());
+    if (!out) return err = "no template at \"" + v.get<std::string>() + "\"", false;
+    return true;
+  } else if constexpr (std::is_same_v<M, GameObject*>) {
+    bool ok = true;
+    M* slot = &out;
+    AddReference(ctx, v, [slot](GameObject* o, std::string&) { *slot = o; return true; }, ok, err);
+    return ok;
+  } else if constexpr (std::is_same_v<M, Transform*>) {
+    bool ok = true;
+    M* slot = &out;
+    AddReference(ctx, v, [slot](GameObject* o, std::string&) { *slot = &o->transform(); return true; },
+                 ok, err);
+    return ok;
+  } else if constexpr (std::is_pointer_v<M> &&
+                       std::is_base_of_v<Component, std::remove_pointer_t<M>>) {
+    using C = std::remove_pointer_t<M>;
+    bool ok = true;
+    M* slot = &out;
+    AddReference(ctx, v,
+                 [slot](GameObject* o, std::string& e) {
+                   *slot = o->GetComponent<C>();
+                   if (!*slot) e = "the object has no such component";
+                   return *slot != nullptr;
+                 },
+                 ok, err);
+    return ok;
+  } else if constexpr (IsVector<M>::value) {
+    if (!v.is_array()) return err = "expected a list", false;
+    out.clear();
+    out.resize(v.size());  // sized first: references keep pointing at stable elements
+    for (size_t i = 0; i < v.size(); ++i) {
+      std::string e;
+      if (!ReadValue(out[i], v[i], ctx, e)) {
+        err = "item " + std::to_string(i) + ": " + e;
+        return false;
+      }
+    }
+    return true;
+  } else if constexpr (HasReflect<M>::value) {
+    return ReadRecord(typeid(M), &out, v, ctx, err);
+  } else {
+    static_assert(sizeof(M) == 0, "no content reader for this field type");
+  }
+}
+
+// Components arrive as Component*, records as their own address.
+template <class C>
+C* Holder(void* object) {
+  if constexpr (std::is_base_of_v<Component, C>)
+    return static_cast<C*>(static_cast<Component*>(object));
+  else
+    return static_cast<C*>(object);
+}
+
+template <class C, class M>
+struct MemberField final : FieldInfo {
+  M C::*member;
+  bool Read(void* object, const Json& v, LoadContext& ctx, std::string& err) const override {
+    return ReadValue(Holder<C>(object)->*member, v, ctx, err);
+  }
+};
+
+template <class C, class E>
+struct NamedEnumField final : FieldInfo {
+  E C::*member;
+  std::vector<const char*> names;
+  bool Read(void* object, const Json& v, LoadContext&, std::string& err) const override {
+    int i = 0;
+    if (!ReadEnum(v, i, names.data(), names.size(), err)) return false;
+    Holder<C>(object)->*member = static_cast<E>(i);
+    return true;
+  }
+};
+
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class M, class C>
+  TypeBuilder& Field(const char* name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    auto f = std::make_unique<detail::MemberField<T, M>>();
+    f->name = name;
+    f->member = static_cast<M T::*>(member);
+    Replace(std::move(f));
+    return *this;
+  }
+
+  // An enum field read from its names, given in value order.
+  template <class E, class C>
+  TypeBuilder& Enum(const char* name, E C::*member, std::initializer_list<const char*> names) {
+    auto f = std::make_unique<detail::NamedEnumField<T, E>>();
+    f->name = name;
+    f->member = static_cast<E T::*>(member);
+    f->names.assign(names.begin(), names.end());
+    Replace(std::move(f));
+    return *this;
+  }
+
+  // A method callable by name (delayed calls, animation events, button bindings).
+  template <class C>
+  TypeBuilder& Method(const char* name, void (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.methods.push_back({name, [fn](Component* c) { (static_cast<T*>(c)->*fn)(); }});
+    return *this;
+  }
+
+  // Takes over the fields and methods a base class registers in its own Reflect hook.
+  template <class B>
+  TypeBuilder& Base() {
+    TypeInfo scratch;
+    TypeBuilder<B> b(scratch);
+    B::Reflect(b);
+    for (auto& f : scratch.fields) Replace(std::move(f));
+    for (auto& m : scratch.methods) {
+      auto call = m.call;
+      info_.methods.push_back({m.name, [call](Component* c) { call(c); }});
+    }
+    return *this;
+  }
+
+  TypeInfo& info() { return info_; }
+
+ private:
+  void Replace(std::unique_ptr<FieldInfo> f) {
+    for (auto& existing : info_.fields)
+      if (existing->name == f->name) {
+        existing = std::move(f);
+        return;
+      }
+    info_.fields.push_back(std::move(f));
+  }
+  TypeInfo& info_;
+};
+
+template <class T>
+TypeRegistrar<T>::TypeRegistrar(const char* name) {
+  TypeInfo& info = TypeRegistry::Get().Add(name, typeid(T));
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>) {
+    info.create = [] { return std::unique_ptr<Component>(new T()); };
+  }
+  TypeBuilder<T> b(info);
+  T::Reflect(b);
+}
+
+}  // namespace eng

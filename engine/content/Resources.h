@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "engine/content/Prefab.h"
+
+namespace eng {
+
+// The resources folder: templates and data loaded by path ("Levels/Level3" is
+// <root>/Levels/Level3.json). Default root: $GAME_CONTENT_DIR/Resources, else the content
+// folder the build was made from.
+const std::string& ContentRoot();
+void SetContentRoot(const std::string& dir);
+std::string ResourcesRoot();
+// Reads a resources file as text; false when there is none.
+bool ReadResourceText(const std::string& resourcesPath, std::string& out);
+// Drops the template cache (tests that write their own templates).
+void ClearPrefabCache();
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+GameObject::GameObject(World* world, ObjectId id, std::string name)
+    : world_(world), id_(id), name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  GameObject* p = parentObject();
+  world_->RecomputeActive(this, p ? p->activeInHierarchy_ : true);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  Attach(std::move(c), nullptr);
+  return raw;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c, const std::type_info* type) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  if (!raw->typeInfo_)
+    raw->typeInfo_ = TypeRegistry::Get().Find(type ? std::type_index(*type) : std::type_index(typeid(*raw)));
+  components_.push_back(std::move(c));
+  world_->OnComponentAttached(raw);
+}
+
+std::string GameObject::path() const {
+  std::string p = name_;
+  for (const GameObject* o = parentObject(); o; o = o->parentObject()) p = o->name_ + "/" + p;
+  return p;
+}
+
+bool GameObject::SendMessage(std::string_view method) {
+  bool any = false;
+  // Index loop: a handler may add components.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    const TypeInfo* ti = c->typeInfo();
+    if (!ti) continue;
+    if (const MethodInfo* m = ti->FindMethod(method)) {
+      any = true;
+      m->call(c);
+    }
+  }
+  return any;
+}
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#include "engine/core/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace eng {
+namespace {
+struct LogState {
+  std::vector<std::string> lines;
+  bool echo = true;
+};
+LogState& State() {
+  static LogState s;
+  return s;
+}
+}  // namespace
+
+void Log(std::string_view line) {
+  auto& s = State();
+  s.lines.emplace_back(line);
+  if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void Logf(const char* fmt, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  Log(buf);
+}
+
+const std::vector<std::string>& LogLines() { return State().lines; }
+void ClearLog() { State().lines.clear(); }
+void SetLogEcho(bool echo) { State().echo = echo; }
+
+}  // namespace eng

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// The engine log: plain lines. Every line is kept (tests and the headless runner read them)
+// and, unless muted, echoed to stderr.
+void Log(std::string_view line);
+void Logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+const std::vector<std::string>& LogLines();
+void ClearLog();
+void SetLogEcho(bool echo);
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+class Component;
+struct LoadContext;
+
+// One field that content files can set. `object` is the address of the component or record
+// that holds it. Read reports a problem in `error` ("expected a number") and returns false.
+struct FieldInfo {
+  std::string name;
+  virtual ~FieldInfo() = default;
+  virtual bool Read(void* object, const nlohmann::json& value, LoadContext& ctx,
+                    std::string& error) const = 0;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::function<void(Component*)> call;
+};
+
+// What the engine knows about a component class or a plain record (Pool, Sound, ...).
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;  // empty for records
+  std::vector<std::unique_ptr<FieldInfo>> fields;
+  std::vector<MethodInfo> methods;
+
+  const FieldInfo* FindField(std::string_view n) const;
+  const MethodInfo* FindMethod(std::string_view n) const;
+};
+
+// The one registry from type names to classes, fields and methods.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Get();
+  TypeInfo& Add(std::string name, std::type_index type);
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+};
+
+// Calls the Reflect hook of T at start-up; see engine/content/Reflect.h for TypeBuilder.
+template <class T>
+struct TypeRegistrar {
+  explicit TypeRegistrar(const char* name);
+};
+
+}  // namespace eng
+
+#define ENG_CONCAT_INNER(a, b) a##b
+#define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)
+// In the component's .cpp, after including engine/content/Reflect.h:
+//   ENG_REGISTER_COMPONENT(LevelManager);
+//   void LevelManager::Reflect(eng::TypeBuilder<LevelManager>& t) { t.Field("levelCount", ...); }
+#define ENG_REGISTER_COMPONENT(T) \
+  static const ::eng::TypeRegistrar<T> ENG_CONCAT(engTypeRegistrar_, __LINE__)(#T)
+#define ENG_REGISTER_RECORD(T) ENG_REGISTER_COMPONENT(T)

@@ -1,0 +1,432 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace eng {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() {
+  g_current = this;
+  invokes_.reserve(256);
+  dueInvokes_.reserve(256);
+  routines_.reserve(256);
+  components_.reserve(1024);
+  firstRunQueue_.reserve(256);
+}
+
+World::~World() {
+  // Tear down in a defined order: every object gets its destroyed callbacks, then the modules.
+  for (Transform* r : std::vector<Transform*>(roots_)) Destroy(&r->gameObject());
+  RunDestroys();
+  for (auto& r : routines_) r.handle.destroy();
+  routines_.clear();
+  while (!services_.empty()) services_.pop_back();
+  if (g_current == this) g_current = nullptr;
+}
+
+World* World::Current() { return g_current; }
+void World::MakeCurrent() { g_current = this; }
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = uint32_t(slots_.size());
+    slots_.push_back({});
+  }
+  Slot& slot = slots_[index];
+  slot.object = std::make_unique<GameObject>(this, ObjectId{index, slot.generation}, std::move(name));
+  GameObject* o = slot.object.get();
+  o->inBatch_ = batchDepth_ > 0;
+  if (o->inBatch_) batchObjects_.push_back(o);
+  if (parent) {
+    o->transform_.parent_ = parent;
+    parent->children_.push_back(&o->transform_);
+    o->activeInHierarchy_ = parent->owner_->activeInHierarchy_;
+  } else {
+    roots_.push_back(&o->transform_);
+    o->activeInHierarchy_ = true;
+  }
+  return o;
+}
+
+GameObject* World::Resolve(ObjectId id) const {
+  if (id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  return (s.generation == id.generation && s.object) ? s.object.get() : nullptr;
+}
+
+GameObject* World::Find(std::string_view path) const {
+  if (!path.empty() && path[0] == '/') path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (Transform* r : roots_) {
+    if (r->owner_->destroyPending_ || r->owner_->name() != head) continue;
+    if (slash == std::string_view::npos) return r->owner_;
+    if (Transform* t = r->Find(path.substr(slash + 1))) return t->owner_;
+  }
+  return nullptr;
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  std::vector<GameObject*> made;
+  made.swap(batchObjects_);
+  for (GameObject* o : made) o->inBatch_ = false;
+  // Created and enabled callbacks in tree order, only now that the whole load exists.
+  for (GameObject* o : made) {
+    if (!Resolve(o->id_)) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      SetLive(c, c->enabled_ && o->activeInHierarchy_ && !o->destroyPending_);
+    }
+  }
+}
+
+void World::OnComponentAttached(Component* c) {
+  if (!freeComponentSlots_.empty()) {
+    c->slot_ = freeComponentSlots_.back();
+    freeComponentSlots_.pop_back();
+    components_[c->slot_] = c;
+  } else {
+    c->slot_ = uint32_t(components_.size());
+    components_.push_back(c);
+  }
+  GameObject& o = *c->owner_;
+  if (!o.inBatch_) SetLive(c, c->enabled_ && o.activeInHierarchy_ && !o.destroyPending_);
+}
+
+// The one place where a component starts or stops taking part.
+void World::SetLive(Component* c, bool live) {
+  if (c->live_ == live) return;
+  if (live) {
+    c->live_ = true;
+    if (!c->created_) {
+      c->created_ = true;
+      c->OnCreated();
+      if (!c->live_) return;  // it switched itself off
+    }
+    c->OnEnabled();
+    if (c->live_ && !c->started_ && !c->firstRunQueued_) {
+      c->firstRunQueued_ = true;
+      firstRunQueue_.push_back(c);
+    }
+  } else {
+    c->live_ = false;
+    StopAllRoutines(c);
+    c->OnDisabled();
+  }
+}
+
+void World::RecomputeActive(GameObject* o, bool parentActive) {
+  bool now = parentActive && o->activeSelf_;
+  bool changed = now != o->activeInHierarchy_;
+  o->activeInHierarchy_ = now;
+  if (changed && !o->inBatch_) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      SetLive(c, c->enabled_ && now && !o->destroyPending_);
+    }
+  }
+  // Children can be re-parented by callbacks; walk a snapshot.
+  if (o->transform_.children_.empty()) return;
+  std::vector<Transform*> kids = o->transform_.children_;
+  for (Transform* t : kids)
+    if (t->parent_ == &o->transform_) RecomputeActive(t->owner_, now);
+}
+
+void World::Destroy(GameObject* object) {
+  if (!object || object->destroyPending_ || !Resolve(object->id_)) return;
+  object->destroyPending_ = true;
+  destroyQueue_.push_back(object);
+}
+
+void World::DetachFromParent(GameObject* o) {
+  auto& list = o->transform_.parent_ ? o->transform_.parent_->children_ : roots_;
+  auto it = std::find(list.begin(), list.end(), &o->transform_);
+  if (it != list.end()) list.erase(it);
+  o->transform_.parent_ = nullptr;
+}
+
+void World::DestroyNow(GameObject* o) {
+  // Children first, so a parent's destroyed callback sees its children gone.
+  while (!o->transform_.children_.empty()) DestroyNow(o->transform_.children_.back()->owner_);
+  for (auto& c : o->components_) {
+    Component* comp = c.get();
+    if (comp->live_) {
+      comp->live_ = false;
+      StopAllRoutines(comp);
+      comp->OnDisabled();
+    }
+  }
+  for (auto& c : o->components_)
+    if (c->created_) c->OnDestroyed();
+  for (auto& c : o->components_) {
+    Component* comp = c.get();
+    StopAllRoutines(comp);
+    CancelInvoke(comp, {});
+    if (comp->slot_ != UINT32_MAX) {
+      components_[comp->slot_] = nullptr;
+      freeComponentSlots_.push_back(comp->slot_);
+    }
+    if (comp->firstRunQueued_) {
+      auto it = std::find(firstRunQueue_.begin(), firstRunQueue_.end(), comp);
+      if (it != firstRunQueue_.end()) *it = nullptr;
+    }
+  }
+  DetachFromParent(o);
+  uint32_t index = o->id_.index;
+  Slot& s = slots_[index];
+  ++s.generation;
+  std::unique_ptr<GameObject> dead = std::move(s.object);
+  freeSlots_.push_back(index);
+  dead.reset();
+}
+
+void World::RunDestroys() {
+  // Destroyed callbacks may destroy more; loop until quiet.
+  while (!destroyQueue_.empty()) {
+    std::vector<GameObject*> queue;
+    queue.swap(destroyQueue_);
+    std::vector<ObjectId> ids;
+    ids.reserve(queue.size());
+    for (GameObject* o : queue) ids.push_back(o->id_);
+    for (size_t i = 0; i < queue.size(); ++i)
+      if (GameObject* o = Resolve(ids[i])) DestroyNow(o);
+  }
+}
+
+void World::FlushFirstRuns() {
+  // First runs may create objects whose first runs also belong to this flush.
+  for (size_t i = 0; i < firstRunQueue_.size(); ++i) {
+    Component* c = firstRunQueue_[i];
+    if (!c) continue;
+    if (!c->live_) continue;  // stays queued through the next activation
+    firstRunQueue_[i] = nullptr;
+    c->firstRunQueued_ = false;
+    c->started_ = true;
+    c->OnFirstRun();
+  }
+  // Keep the ones still waiting for activation.
+  size_t w = 0;
+  for (Component* c : firstRunQueue_)
+    if (c && c->firstRunQueued_) firstRunQueue_[w++] = c;
+  firstRunQueue_.resize(w);
+}
+
+void World::AddHook(Stage stage, StageHook* hook) { hooks_[int(stage)].push_back(hook); }
+
+void World::RemoveHook(StageHook* hook) {
+  for (auto& list : hooks_) list.erase(std::remove(list.begin(), list.end(), hook), list.end());
+}
+
+void World::RunHooks(Stage s) {
+  auto& list = hooks_[int(s)];
+  for (size_t i = 0; i < list.size(); ++i) list[i]->RunStage(s);
+}
+
+void World::RunFixedStep() {
+  time_.inFixedStep = true;
+  FlushFirstRuns();
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && c->started_) c->OnFixedStep();
+  }
+  RunHooks(Stage::Physics);
+  time_.inFixedStep = false;
+}
+
+void World::Step(float dt) {
+  if (dt < 0) dt = 0;
+  float scaled = std::min(dt * time_.timeScale, time_.maximumDeltaTime);
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = scaled;
+  time_.unscaledTime += dt;
+  ++time_.frameCount;
+
+  // 1. input
+  input_.BeginFrame(frameEvents_);
+  for (const PointerEvent& e : frameEvents_) {
+    input_.Apply(e);
+    auto& list = hooks_[int(Stage::Input)];
+    for (size_t i = 0; i < list.size(); ++i) list[i]->RoutePointer(e);
+  }
+  frameEvents_.clear();
+  RunHooks(Stage::Input);
+
+  // 2. fixed steps on game time
+  fixedAccumulator_ += scaled;
+  const double fdt = time_.fixedDeltaTime;
+  while (fdt > 0 && fixedAccumulator_ + 1e-9 >= fdt) {
+    fixedAccumulator_ -= fdt;
+    time_.fixedTime += fdt;
+    RunFixedStep();
+  }
+  time_.time += scaled;
+
+  // 3. frame callbacks
+  FlushFirstRuns();
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && c->started_) c->OnFrame();
+  }
+
+  // 4. delayed calls and routines
+  RunInvokes();
+  RunRoutines();
+
+  // 5. tweens, then animators
+  RunHooks(Stage::Tweens);
+  RunHooks(Stage::Animation);
+
+  // 6. late frame, cameras, effects
+  FlushFirstRuns();
+  n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && c->started_) c->OnLateFrame();
+  }
+  RunHooks(Stage::Camera);
+  RunHooks(Stage::Effects);
+
+  // 7. deferred destroys
+  RunDestroys();
+}
+
+// ---- delayed calls by name ----
+
+void World::Invoke(Component* c, std::string_view method, float delay) {
+  const TypeInfo* ti = c->typeInfo();
+  const MethodInfo* m = ti ? ti->FindMethod(method) : nullptr;
+  if (!m) {
+    Logf("error: %s has no method \"%.*s\" to call", c->owner_->path().c_str(), int(method.size()),
+         method.data());
+    return;
+  }
+  invokes_.push_back({c->owner_, c->owner_->id_, c, m, time_.time + std::max(0.0f, delay), invokeSeq_++});
+}
+
+void World::CancelInvoke(Component* c, std::string_view method) {
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                [&](const PendingInvoke& p) {
+                                  return p.component == c && (method.empty() || p.method->name == method);
+                                }),
+                 invokes_.end());
+}
+
+bool World::IsInvoking(const Component* c, std::string_view method) const {
+  for (auto& p : invokes_)
+    if (p.component == c && (method.empty() || p.method->name == method)) return true;
+  return false;
+}
+
+void World::RunInvokes() {
+  dueInvokes_.clear();
+  size_t w = 0;
+  for (size_t i = 0; i < invokes_.size(); ++i) {
+    if (invokes_[i].due <= time_.time + 1e-9)
+      dueInvokes_.push_back(invokes_[i]);
+    else
+      invokes_[w++] = invokes_[i];
+  }
+  invokes_.resize(w);
+  std::sort(dueInvokes_.begin(), dueInvokes_.end(), [](const PendingInvoke& a, const PendingInvoke& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  for (auto& p : dueInvokes_) {
+    // A call may destroy or cancel what comes next; re-check each one.
+    if (!IsAlive(p.object, p.id)) continue;
+    p.method->call(p.component);
+  }
+  dueInvokes_.clear();
+}
+
+// ---- routines ----
+
+RoutineHandle World::StartRoutine(Component* c, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  if (!c->live_) {
+    h.destroy();  // like the platform we imitate: no routines on inactive objects
+    return {};
+  }
+  uint32_t id = nextRoutineId_++;
+  if (nextRoutineId_ == 0) nextRoutineId_ = 1;
+  routines_.push_back({id, c->owner_, c->owner_->id_, c, h, 0, 0});
+  ResumeRoutine(routines_.size() - 1);
+  return {id};
+}
+
+void World::ResumeRoutine(size_t index) {
+  Routine::Handle h = routines_[index].handle;
+  uint32_t id = routines_[index].id;
+  h.resume();
+  // The routine may have started or stopped others; find it again by id.
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i].id != id) continue;
+    if (h.done()) {
+      h.destroy();
+      routines_.erase(routines_.begin() + long(i));
+    } else {
+      auto& p = h.promise();
+      routines_[i].due = time_.time + (p.waitFrames ? 0.0 : double(p.waitSeconds));
+      routines_[i].minFrame = time_.frameCount + 1;
+    }
+    return;
+  }
+}
+
+void World::StopRoutine(RoutineHandle& h) {
+  if (h.id == 0) return;
+  for (size_t i = 0; i < routines_.size(); ++i)
+    if (routines_[i].id == h.id) {
+      Routine::Handle co = routines_[i].handle;
+      routines_.erase(routines_.begin() + long(i));
+      co.destroy();
+      break;
+    }
+  h.id = 0;
+}
+
+void World::StopAllRoutines(const Component* c) {
+  for (size_t i = 0; i < routines_.size();) {
+    if (routines_[i].component == c) {
+      Routine::Handle co = routines_[i].handle;
+      routines_.erase(routines_.begin() + long(i));
+      co.destroy();
+    } else {
+      ++i;
+    }
+  }
+}
+
+void World::RunRoutines() {
+  // Resume in start order; ids only grow, so new routines started meanwhile wait a frame.
+  uint32_t lastId = nextRoutineId_;
+  for (size_t i = 0; i < routines_.size();) {
+    RunningRoutine& r = routines_[i];
+    if (r.id < lastId && r.minFrame <= time_.frameCount && r.due <= time_.time + 1e-9) {
+      uint32_t id = r.id;
+      ResumeRoutine(i);
+      // Continue after this routine's place (it may have moved or gone).
+      size_t j = 0;
+      while (j < routines_.size() && routines_[j].id <= id) ++j;
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+}
+
+}  // namespace eng

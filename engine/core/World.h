@@ -1,0 +1,167 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+
+struct MethodInfo;
+
+// Points in a frame where engine modules run, in this order (see docs/architecture.md):
+// Input (UI event routing), FixedStep and Physics (per fixed step), then frame callbacks,
+// delayed calls and routines, Tweens, Animation, late frame, Camera, Effects, destroys.
+enum class Stage : uint8_t { Input, Physics, Tweens, Animation, Camera, Effects, Count };
+
+// An engine module that runs at one or more stages. Registered by the module itself.
+class StageHook {
+ public:
+  virtual ~StageHook() = default;
+  virtual void RunStage(Stage stage) = 0;
+  // Input stage only: one pointer event to route.
+  virtual void RoutePointer(const PointerEvent&) {}
+};
+
+// Per-world engine module state (tweens, physics, UI events, ...), made on first use.
+class Service {
+ public:
+  virtual ~Service() = default;
+};
+
+// The scene and its clock: objects, lifecycle, frame order, delayed calls, routines.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world game code talks to (the last one made, or the one made current).
+  static World* Current();
+  void MakeCurrent();
+
+  // Objects made outside a load get their created/enabled callbacks at once.
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Destroyed at the end of the frame, with its children.
+  void Destroy(GameObject* object);
+  GameObject* Resolve(ObjectId id) const;
+  bool IsAlive(const GameObject* object, ObjectId id) const { return object && Resolve(id) == object; }
+  const std::vector<Transform*>& roots() const { return roots_; }
+  // Finds a top-level object by path: "Canvas/HUD/LevelText".
+  GameObject* Find(std::string_view path) const;
+
+  // A load batch: objects made inside get their callbacks only when the batch ends, so every
+  // created callback of a load sees the whole tree, and first runs come after all of them.
+  void BeginBatch();
+  void EndBatch();
+
+  // One frame of `dt` real seconds.
+  void Step(float dt);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+
+  template <class T>
+  T& Get() {
+    for (auto& [type, svc] : services_)
+      if (type == typeid(T)) return static_cast<T&>(*svc);
+    auto svc = std::make_unique<T>(*this);
+    T& ref = *svc;
+    services_.emplace_back(typeid(T), std::move(svc));
+    return ref;
+  }
+  void AddHook(Stage stage, StageHook* hook);
+  void RemoveHook(StageHook* hook);
+
+  // Delayed calls by method name and routines; components forward here.
+  void Invoke(Component* c, std::string_view method, float delay);
+  void CancelInvoke(Component* c, std::string_view method);  // empty name: all of c's
+  bool IsInvoking(const Component* c, std::string_view method) const;
+  RoutineHandle StartRoutine(Component* c, Routine routine);
+  void StopRoutine(RoutineHandle& h);
+  void StopAllRoutines(const Component* c);
+  size_t pendingInvokes() const { return invokes_.size(); }
+  size_t runningRoutines() const { return routines_.size(); }
+
+  // Runs first runs that are due (also called by the loader's callers in tests).
+  void FlushFirstRuns();
+
+  // Components currently registered for callbacks (alive), for tools and tests.
+  size_t componentCount() const { return components_.size() - freeComponentSlots_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  struct Slot {
+    std::unique_ptr<GameObject> object;
+    uint32_t generation = 0;
+  };
+  struct PendingInvoke {
+    GameObject* object;
+    ObjectId id;
+    Component* component;
+    const MethodInfo* method;
+    double due;
+    uint64_t seq;
+  };
+  struct RunningRoutine {
+    uint32_t id;
+    GameObject* object;
+    ObjectId objectId;
+    const Component* component;
+    Routine::Handle handle;
+    double due;
+    uint64_t minFrame;
+  };
+
+  void OnComponentAttached(Component* c);
+  void RecomputeActive(GameObject* o, bool parentActive);
+  void SetLive(Component* c, bool live);
+  void RunFixedStep();
+  void RunInvokes();
+  void RunRoutines();
+  void ResumeRoutine(size_t index);
+  void RunDestroys();
+  void DestroyNow(GameObject* o);
+  void RunHooks(Stage s);
+  void DetachFromParent(GameObject* o);
+
+  Time time_;
+  Random random_;
+  Input input_;
+  double fixedAccumulator_ = 0;
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> components_;  // in attach order; null where freed
+  std::vector<uint32_t> freeComponentSlots_;
+  std::vector<Component*> firstRunQueue_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> scratch_;
+  int batchDepth_ = 0;
+  std::vector<GameObject*> batchObjects_;
+
+  std::vector<PendingInvoke> invokes_;
+  std::vector<PendingInvoke> dueInvokes_;
+  uint64_t invokeSeq_ = 0;
+  std::vector<RunningRoutine> routines_;
+  uint32_t nextRoutineId_ = 1;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+  std::vector<StageHook*> hooks_[int(Stage::Count)];
+  std::vector<PointerEvent> frameEvents_;
+};
+
+}  // namespace eng

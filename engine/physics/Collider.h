@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/math/Box3.h"
+
+namespace eng {
+
+class Rigidbody;
+
+// A volume that takes part in trigger contacts while enabled and on an active object.
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+
+  virtual Box3 bounds() const = 0;  // world space
+  Rigidbody* attachedRigidbody() const { return body_; }
+
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  friend class PhysicsSystem;
+  Rigidbody* body_ = nullptr;
+  uint32_t contactId_ = 0;  // new on every enable, so a re-enabled overlap counts again
+};
+
+class BoxCollider : public Collider {
+  ENG_REFLECT(BoxCollider);
+
+ public:
+  Vec3 center{};
+  Vec3 size{1, 1, 1};
+  Box3 bounds() const override;
+};
+
+}  // namespace eng

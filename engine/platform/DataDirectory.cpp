@@ -1,0 +1,53 @@
+#include "engine/platform/DataDirectory.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace eng {
+namespace {
+
+std::string& Override() {
+  static std::string value;
+  return value;
+}
+
+std::string Resolve() {
+  if (!Override().empty()) return Override();
+  if (const char* env = std::getenv("GAME_DATA_DIR"); env && *env) return env;
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    base = ".";
+  }
+  return base + "/" + CompanyName() + "/" + ProductName();
+}
+
+std::string& Cached() {
+  static std::string value;
+  return value;
+}
+
+}  // namespace
+
+const std::string& DataDirectory() {
+  if (Cached().empty()) {
+    Cached() = Resolve();
+    std::error_code ec;
+    std::filesystem::create_directories(Cached(), ec);
+  }
+  return Cached();
+}
+
+void SetDataDirectory(const std::string& path) {
+  Override() = path;
+  Cached().clear();
+}
+
+const char* ProductName() { return GAME_PRODUCT_NAME; }
+const char* CompanyName() { return GAME_COMPANY_NAME; }
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+#pragma once
+
+// Tag strings the scene, the pools, the effects and the sounds are matched by. They are
+// content names: they must match the scene file letter for letter.
+namespace game {
+
+namespace tags {  // collider tags
+inline constexpr char kPlayer[] = "Player";
+inline constexpr char kEnemy[] = "Enemy";
+inline constexpr char kSmasher[] = "Smasher";
+}  // namespace tags
+
+namespace pool_tags {
+inline constexpr char kEnemy[] = "Enemy";
+}  // namespace pool_tags
+
+namespace particle_tags {
+inline constexpr char kOnEnemyDied[] = "OnEnemyDied";
+inline constexpr char kOnMoneyTaken[] = "OnMoneyTaken";
+}  // namespace particle_tags
+
+namespace sound_tags {
+inline constexpr char kOnEnemyDied[] = "OnEnemyDied";
+inline constexpr char kButtonClick[] = "ButtonClick";
+}  // namespace sound_tags
+
+}  // namespace game

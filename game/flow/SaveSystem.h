@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// The game's persistent store: one small file per key in the data directory, at
+// DataDirectory() + "/" + name + "." + extensionName, each holding one value as an MS-NRBF
+// stream. No cache: every Save rewrites the file, every Load reads it again.
+//
+// Save replaces the file atomically (temporary file, fsync, rename), so a crash mid-write
+// leaves the old value readable. A failed write logs one line and leaves the key as it was.
+// Load returns nullVal for a missing, unreadable, foreign or other-type file and never
+// changes the file.
+//
+// Stored types: int32_t, float, bool and std::string. One key must keep one type: the same
+// name under two types is the same file.
+template <class T>
+class SaveSystem {
+ public:
+  static void Save(const std::string& name, const T& value);
+  static T Load(const std::string& name, const T& nullVal);
+
+  // Each T has its own switch and extension.
+  static inline bool isSaveSystenOn = true;
+  static inline std::string extensionName = "vexil";
+};
+
+extern template class SaveSystem<int32_t>;
+extern template class SaveSystem<float>;
+extern template class SaveSystem<bool>;
+extern template class SaveSystem<std::string>;
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestComponents.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Reflect.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+using namespace eng;
+using enginetest::Recorder;
+
+namespace {
+
+struct LoaderTest : ::testing::Test {
+  World world;
+  std::filesystem::path dir;
+  void SetUp() override {
+    ClearLog();
+    SetLogEcho(false);
+    dir = std::filesystem::temp_directory_path() /
+          ("loader_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir / "Resources" / "Templates");
+    SetContentRoot(dir.string());
+  }
+  void TearDown() override {
+    SetLogEcho(true);
+    std::filesystem::remove_all(dir);
+  }
+  void WriteTemplate(const std::string& path, const std::string& text) {
+    std::ofstream(dir / "Resources" / (path + ".json")) << text;
+    ClearPrefabCache();
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (auto& l : LogLines())
+      if (l.rfind("content error:", 0) == 0) out.push_back(l);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(LoaderTest, BuildsObjectsFieldsAndReferences) {
+  int made = LoadSceneText(world, R"({"objects": [
+    {"name": "A", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+     "components": [{"type": "Recorder", "label": "hello", "peer": "Kid/Grand"}],
+     "children": [{"name": "Kid", "active": false, "children": [{"name": "Grand"}]}]},
+    {"name": "B", "components": [{"type": "Recorder", "peer": "/A/Kid"}]}
+  ]})", "scene.json");
+  EXPECT_EQ(made, 2);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  GameObject* a = world.Find("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->tag(), "Player");
+  EXPECT_NEAR(a->transform().position().y, 2, 1e-6);
+  auto* r = a->GetComponent<Recorder>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->label, "hello");
+  EXPECT_EQ(r->peer, world.Find("A/Kid/Grand"));
+  EXPECT_FALSE(world.Find("A/Kid")->activeInHierarchy());
+  EXPECT_EQ(world.Find("B")->GetComponent<Recorder>()->peer, world.Find("A/Kid"));
+}
+
+TEST_F(LoaderTest, EachBadItemGivesOneErrorLineAndTheLoadGoesOn) {
+  struct Case {
+    const char* components;
+    const char* expected;  // part of the one error line
+  };
+  const Case cases[] = {
+      {R"([{"type": "NoSuchType"}])", "scene.json: Root: NoSuchType: unknown component type"},
+      {R"([{"type": "Recorder", "nosuch": 1}])", "Root: Recorder.nosuch: unknown field"},
+      {R"([{"type": "Recorder", "label": 12}])", "Root: Recorder.label: expected a string"},
+      {R"([{"type": "Recorder", "peer": "Missing/Path"}])", "no object at \"Missing/Path\""},
+      {R"([{"label": "x"}])", "a component without a \"type\""},
+  };
+  for (const Case& c : cases) {
+    ClearLog();
+    World w;
+    std::string text = std::string(R"({"name": "Root", "components": )") + c.components +
+                       R"(, "children": [{"name": "Fine", "components": [{"type": "Recorder"}]}]})";
+    LoadSceneText(w, text, "scene.json");
+    auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u) << c.components;
+    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    EXPECT_NE(w.Find("Root/Fine"), nullptr) << "the rest of the load is made";
+    EXPECT_NE(w.Find("Root/Fine")->GetComponent<Recorder>(), nullptr);
+  }
+}
+
+TEST_F(LoaderTest, BrokenFilesAreReportedNotFatal) {
+  EXPECT_EQ(LoadSceneText(world, "{ not json", "bad.json"), -1);
+  EXPECT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(LoadSceneFile(world, (dir / "missing.json").string()), -1);
+  EXPECT_FALSE(LoadPrefab("Templates/Nothing"));
+  EXPECT_FALSE(LoadPrefab("../../etc/passwd")) << "paths stay inside the resources folder";
+  WriteTemplate("Templates/Broken", "[1, 2");
+  EXPECT_FALSE(LoadPrefab("Templates/Broken"));
+}
+
+TEST_F(LoaderTest, TemplatesAreCopiedWithTheirPlacementOrAGivenOne) {
+  WriteTemplate("Templates/Enemy",
+                R"({"name": "Enemy", "position": [0, 1, 0], "components": [{"type": "Recorder", "peer": "Body"}],
+                    "children": [{"name": "Body"}]})");
+  Prefab p = LoadPrefab("Templates/Enemy");
+  ASSERT_TRUE(p);
+  GameObject* parent = world.CreateObject("Level");
+  parent->transform().SetPosition({10, 0, 0});
+  GameObject* a = Instantiate(p, &parent->transform());
+  EXPECT_NEAR(a->transform().position().x, 10, 1e-6);
+  EXPECT_NEAR(a->transform().position().y, 1, 1e-6);
+  GameObject* b = Instantiate(p, nullptr, {5, 5, 5}, Quat::Identity());
+  EXPECT_NEAR(b->transform().position().z, 5, 1e-6);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->GetComponent<Recorder>()->peer, &a->transform().Find("Body")->gameObject());
+  EXPECT_EQ(b->GetComponent<Recorder>()->peer, &b->transform().Find("Body")->gameObject());
+  // A template placed inside another file.
+  LoadSceneText(world, R"({"name": "Holder", "children": [{"template": "Templates/Enemy", "name": "E1", "position": [0, 0, 7]}]})",
+                "scene.json");
+  GameObject* e1 = world.Find("Holder/E1");
+  ASSERT_NE(e1, nullptr);
+  EXPECT_NEAR(e1->transform().position().z, 7, 1e-6);
+  EXPECT_NE(world.Find("Holder/E1/Body"), nullptr);
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+using namespace eng;
+using enginetest::Recorder;
+
+namespace {
+
+struct Body {
+  GameObject* object;
+  BoxCollider* collider;
+  Recorder* recorder;
+};
+
+Body MakeBox(World& w, const char* name, Vec3 pos, bool trigger, bool body, bool kinematic = true) {
+  GameObject* o = w.CreateObject(name);
+  o->transform().SetPosition(pos);
+  if (body) o->AddComponent<Rigidbody>()->isKinematic = kinematic;
+  auto* c = o->AddComponent<BoxCollider>();
+  c->isTrigger = trigger;
+  return {o, c, o->AddComponent<Recorder>()};
+}
+
+void Steps(World& w, int n) {
+  for (int i = 0; i < n; ++i) w.Step(0.02f);
+}
+
+}  // namespace
+
+TEST(Physics, TriggerEnterOncePerOverlapStart) {
+  World w;
+  Body mover = MakeBox(w, "mover", {-5, 0, 0}, false, true);
+  Body gate = MakeBox(w, "gate", {0, 0, 0}, true, false);
+  Steps(w, 2);
+  EXPECT_TRUE(gate.recorder->triggers.empty());
+  mover.object->transform().SetPosition({0.5f, 0, 0});
+  Steps(w, 5);
+  ASSERT_EQ(gate.recorder->triggers.size(), 1u) << "kinematic body against a static trigger";
+  EXPECT_EQ(gate.recorder->triggers[0], "mover");
+  EXPECT_EQ(mover.recorder->triggers.size(), 1u) << "both sides hear of it";
+  // Separate and meet again: reported again.
+  mover.object->transform().SetPosition({5, 0, 0});
+  Steps(w, 1);
+  mover.object->transform().SetPosition({0, 0, 0});
+  Steps(w, 1);
+  EXPECT_EQ(gate.recorder->triggers.size(), 2u);
+}
+
+TEST(Physics, PairsThatDoNotCount) {
+  World w;
+  // Two triggers without any body, two bodies without a trigger, a disabled trigger,
+  // an inactive one: none of them reports.
+  Body a = MakeBox(w, "a", {0, 0, 0}, true, false);
+  Body b = MakeBox(w, "b", {0.2f, 0, 0}, true, false);
+  Body c = MakeBox(w, "c", {50, 0, 0}, false, true);
+  Body d = MakeBox(w, "d", {50.2f, 0, 0}, false, true);
+  Body e = MakeBox(w, "e", {100, 0, 0}, true, false);
+  Body f = MakeBox(w, "f", {100.2f, 0, 0}, false, true);
+  e.collider->SetEnabled(false);
+  Body g = MakeBox(w, "g", {150, 0, 0}, true, false);
+  Body h = MakeBox(w, "h", {150.2f, 0, 0}, false, true);
+  g.object->SetActive(false);
+  Steps(w, 3);
+  for (Body* x : {&a, &b, &c, &d, &e, &f, &g, &h}) EXPECT_TRUE(x->recorder->triggers.empty()) << x->object->name();
+  // Enabling the collider while overlapping starts a contact.
+  e.collider->SetEnabled(true);
+  Steps(w, 1);
+  EXPECT_EQ(f.recorder->triggers.size(), 1u);
+}
+
+TEST(Physics, BodyOnAParentCountsAndVelocityMovesIt) {
+  World w;
+  GameObject* root = w.CreateObject("smasher");
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->isKinematic = false;
+  rb->velocity = {0, 0, 5};
+  GameObject* child = w.CreateObject("body", &root->transform());
+  child->AddComponent<BoxCollider>()->isTrigger = true;
+  Body wall = MakeBox(w, "wall", {0, 0, 1.5f}, false, false);
+  Steps(w, 1);  // first runs
+  Steps(w, 10);
+  EXPECT_NEAR(root->transform().position().z, 0.2f * 5 * 0.5f + 0.5f, 0.6f);
+  EXPECT_EQ(wall.recorder->triggers.size(), 1u);
+  EXPECT_EQ(wall.recorder->triggers[0], "body");
+}
+
+TEST(Physics, CollidersSwitchedOffByAnEarlierContactTakeNoFurtherPart) {
+  struct Killer : Component {
+    void OnTriggerEnter(Collider&) override { gameObject().GetComponent<BoxCollider>()->SetEnabled(false); }
+  };
+  World w;
+  Body enemy = MakeBox(w, "enemy", {0, 0, 0}, true, true);
+  enemy.object->AddComponent<Killer>();
+  Body s1 = MakeBox(w, "s1", {0.1f, 0, 0}, true, false);
+  Body s2 = MakeBox(w, "s2", {0.2f, 0, 0}, true, false);
+  Steps(w, 3);
+  EXPECT_EQ(s1.recorder->triggers.size() + s2.recorder->triggers.size(), 1u);
+}

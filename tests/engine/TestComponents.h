@@ -1,0 +1,44 @@
+#pragma once
+// Small components that record what the engine calls, shared by the engine tests.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+
+namespace enginetest {
+
+inline std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+class Recorder : public eng::Component {
+  ENG_REFLECT(Recorder);
+
+ public:
+  std::string label = "r";
+  int fixedSteps = 0, frames = 0, lateFrames = 0, pings = 0;
+  std::vector<std::string> triggers;
+  // Filled at first run: how many objects existed then.
+  int objectsSeenAtFirstRun = -1;
+  eng::GameObject* peer = nullptr;
+
+  void Note(const std::string& what) { Calls().push_back(gameObject().name() + ":" + what); }
+  void OnCreated() override { Note("created"); }
+  void OnEnabled() override { Note("enabled"); }
+  void OnDisabled() override { Note("disabled"); }
+  void OnFirstRun() override {
+    Note("first");
+    objectsSeenAtFirstRun = peer ? 1 : 0;
+  }
+  void OnFixedStep() override { ++fixedSteps; }
+  void OnFrame() override { ++frames; }
+  void OnLateFrame() override { ++lateFrames; }
+  void OnTriggerEnter(eng::Collider& other) override { triggers.push_back(other.gameObject().name()); }
+  void OnDestroyed() override { Note("destroyed"); }
+  void Ping() { ++pings; Note("ping"); }
+};
+
+}  // namespace enginetest

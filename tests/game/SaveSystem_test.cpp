@@ -1,0 +1,317 @@
+#include "game/flow/SaveSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataDirectory.h"
+
+namespace fs = std::filesystem;
+using game::SaveSystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+class SaveSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "save_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    eng::SetDataDirectory(dir_.string());
+    eng::SetLogEcho(false);
+  }
+  void TearDown() override {
+    SaveSystem<int32_t>::isSaveSystenOn = true;
+    SaveSystem<float>::isSaveSystenOn = true;
+    SaveSystem<bool>::isSaveSystenOn = true;
+    SaveSystem<std::string>::isSaveSystenOn = true;
+    SaveSystem<int32_t>::extensionName = "vexil";
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    eng::SetLogEcho(true);
+  }
+
+  fs::path File(const std::string& key) const { return dir_ / (key + ".vexil"); }
+  Bytes Read(const std::string& key) const {
+    std::ifstream in(File(key), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  void Write(const std::string& key, const Bytes& bytes) const {
+    std::ofstream out(File(key), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::string> DirectoryEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+// The streams written out by hand from the format's byte table, not by the encoder.
+Bytes Header() { return {0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0}; }
+Bytes Boxed(const std::string& className, uint8_t primitive, const Bytes& value) {
+  Bytes b = Header();
+  b.push_back(4);
+  b.insert(b.end(), {1, 0, 0, 0});
+  b.push_back(static_cast<uint8_t>(className.size()));
+  b.insert(b.end(), className.begin(), className.end());
+  b.insert(b.end(), {1, 0, 0, 0, 7, 'm', '_', 'v', 'a', 'l', 'u', 'e', 0, primitive});
+  b.insert(b.end(), value.begin(), value.end());
+  b.push_back(11);
+  return b;
+}
+Bytes Int13() { return Boxed("System.Int32", 8, {13, 0, 0, 0}); }
+Bytes Float12_5() { return Boxed("System.Single", 11, {0x00, 0x00, 0x48, 0x41}); }
+Bytes BoolTrue() { return Boxed("System.Boolean", 1, {1}); }
+Bytes StringStream(const Bytes& lengthAndText) {
+  Bytes b = Header();
+  b.insert(b.end(), {6, 1, 0, 0, 0});
+  b.insert(b.end(), lengthAndText.begin(), lengthAndText.end());
+  b.push_back(11);
+  return b;
+}
+
+TEST_F(SaveSystemTest, WritesTheExactStreamForEachPrimitive) {
+  SaveSystem<int32_t>::Save("level", 13);
+  SaveSystem<float>::Save("totalMoney", 12.5f);
+  SaveSystem<bool>::Save("sound", true);
+  SaveSystem<std::string>::Save("name", "hi");
+
+  EXPECT_EQ(Read("level"), Int13());
+  EXPECT_EQ(Read("level").size(), 54u);
+  EXPECT_EQ(Read("totalMoney"), Float12_5());
+  EXPECT_EQ(Read("totalMoney").size(), 55u);
+  EXPECT_EQ(Read("sound"), BoolTrue());
+  EXPECT_EQ(Read("sound").size(), 53u);
+  EXPECT_EQ(Read("name"), StringStream({2, 'h', 'i'}));
+
+  EXPECT_EQ(SaveSystem<int32_t>::Load("level", 0), 13);
+  EXPECT_EQ(SaveSystem<float>::Load("totalMoney", 0), 12.5f);
+  EXPECT_TRUE(SaveSystem<bool>::Load("sound", false));
+  EXPECT_EQ(SaveSystem<std::string>::Load("name", ""), "hi");
+}
+
+TEST_F(SaveSystemTest, ValuesRoundTripExactly) {
+  for (int32_t v : {0, -1, 1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+    SaveSystem<int32_t>::Save("i", v);
+    EXPECT_EQ(SaveSystem<int32_t>::Load("i", 42), v);
+  }
+  const float floats[] = {0.0f, -0.0f, 12.5f, -3.25e-41f /* subnormal */, 3.4028235e38f,
+                          std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+  for (float v : floats) {
+    SaveSystem<float>::Save("f", v);
+    const float back = SaveSystem<float>::Load("f", 7.0f);
+    EXPECT_EQ(std::memcmp(&back, &v, 4), 0) << v;  // bit for bit: keeps -0 and NaN
+  }
+  for (bool v : {false, true}) {
+    SaveSystem<bool>::Save("b", v);
+    EXPECT_EQ(SaveSystem<bool>::Load("b", !v), v);
+  }
+  // 200 bytes need a two-byte length prefix.
+  for (const std::string& v : {std::string(), std::string("h\xC3\xA9llo \xF0\x9F\x98\x80"), std::string(200, 'x')}) {
+    SaveSystem<std::string>::Save("s", v);
+    EXPECT_EQ(SaveSystem<std::string>::Load("s", "default"), v);
+  }
+  EXPECT_EQ(Read("s")[22], 0xC8);
+  EXPECT_EQ(Read("s")[23], 0x01);
+}
+
+TEST_F(SaveSystemTest, MissingKeyGivesTheDefaultAndCreatesNothing) {
+  EXPECT_EQ(SaveSystem<int32_t>::Load("lastLevelNum", 1), 1);
+  EXPECT_EQ(SaveSystem<bool>::Load("sound", true), true);
+  EXPECT_TRUE(DirectoryEntries().empty());
+}
+
+TEST_F(SaveSystemTest, KeyGoesIntoThePathUnchanged) {
+  SaveSystem<int32_t>::Save("lastLevelNum", 3);
+  SaveSystem<int32_t>::Save("My Key", 4);
+  EXPECT_TRUE(fs::exists(dir_ / "lastLevelNum.vexil"));
+  EXPECT_TRUE(fs::exists(dir_ / "My Key.vexil"));
+
+  SaveSystem<int32_t>::extensionName = "dat";
+  SaveSystem<int32_t>::Save("lastLevelNum", 5);
+  EXPECT_TRUE(fs::exists(dir_ / "lastLevelNum.dat"));
+  EXPECT_EQ(SaveSystem<int32_t>::Load("lastLevelNum", 0), 5);
+  SaveSystem<int32_t>::extensionName = "vexil";
+  EXPECT_EQ(SaveSystem<int32_t>::Load("lastLevelNum", 0), 3);
+}
+
+TEST_F(SaveSystemTest, AnotherTypeUnderTheKeyGivesTheDefault) {
+  SaveSystem<float>::Save("totalMoney", 12.5f);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("totalMoney", -7), -7);
+  EXPECT_EQ(SaveSystem<bool>::Load("totalMoney", true), true);
+  EXPECT_EQ(SaveSystem<std::string>::Load("totalMoney", "d"), "d");
+
+  SaveSystem<int32_t>::Save("n", 1);
+  EXPECT_EQ(SaveSystem<float>::Load("n", 2.0f), 2.0f);
+  EXPECT_EQ(SaveSystem<bool>::Load("n", false), false);
+
+  SaveSystem<std::string>::Save("t", "1");
+  EXPECT_EQ(SaveSystem<int32_t>::Load("t", 9), 9);
+  // The same name under two types is one file: the later save wins.
+  SaveSystem<int32_t>::Save("t", 8);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("t", 9), 8);
+}
+
+TEST_F(SaveSystemTest, EveryCutOffOfAValidFileGivesTheDefault) {
+  for (const Bytes& whole : {Int13(), Float12_5(), BoolTrue(), StringStream({2, 'h', 'i'})}) {
+    for (size_t n = 0; n < whole.size(); ++n) {
+      const Bytes cut(whole.begin(), whole.begin() + static_cast<long>(n));
+      Write("k", cut);
+      EXPECT_EQ(SaveSystem<int32_t>::Load("k", -1), -1) << n;
+      EXPECT_EQ(SaveSystem<float>::Load("k", -1.0f), -1.0f) << n;
+      EXPECT_EQ(SaveSystem<bool>::Load("k", false), false) << n;
+      EXPECT_EQ(SaveSystem<bool>::Load("k", true), true) << n;
+      EXPECT_EQ(SaveSystem<std::string>::Load("k", "d"), "d") << n;
+      EXPECT_EQ(Read("k"), cut) << "Load changed the file";
+    }
+  }
+}
+
+// One byte changed (or added) at a time in an otherwise valid integer file.
+TEST_F(SaveSystemTest, MalformedFilesGiveTheDefaultAndStayUnchanged) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  auto patched = [](Bytes b, size_t at, uint8_t v) {
+    b[at] = v;
+    return b;
+  };
+  Bytes trailing = Int13();
+  trailing.push_back(0);
+  Bytes noEnd = Int13();
+  noEnd.back() = 0;
+  const Case cases[] = {
+      {"text file", {'1', '3', '\n'}},
+      {"wrong header record", patched(Int13(), 0, 1)},
+      {"major version 2", patched(Int13(), 9, 2)},
+      {"minor version 1", patched(Int13(), 13, 1)},
+      {"root id is not the object", patched(Int13(), 1, 2)},
+      {"other class record", patched(Int13(), 17, 5)},
+      {"class name System.Int33", patched(Int13(), 34, '3')},
+      {"two members", patched(Int13(), 35, 2)},
+      {"member m_valuf", patched(Int13(), 46, 'f')},
+      {"member not primitive", patched(Int13(), 47, 1)},
+      {"member typed Int64", patched(Int13(), 48, 9)},
+      {"no message end", noEnd},
+      {"bytes after the stream", trailing},
+      {"name length runs past the end", patched(Int13(), 22, 200)},
+      {"six-byte length", [] {
+         Bytes b = Header();
+         b.insert(b.end(), {6, 1, 0, 0, 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 11});
+         return b;
+       }()},
+  };
+  for (const Case& c : cases) {
+    Write("k", c.bytes);
+    EXPECT_EQ(SaveSystem<int32_t>::Load("k", -1), -1) << c.what;
+    EXPECT_EQ(SaveSystem<std::string>::Load("k", "d"), "d") << c.what;
+    EXPECT_EQ(Read("k"), c.bytes) << c.what;
+  }
+
+  Write("b", Boxed("System.Boolean", 1, {2}));
+  EXPECT_EQ(SaveSystem<bool>::Load("b", false), false) << "a boolean is 0 or 1";
+  EXPECT_EQ(SaveSystem<bool>::Load("b", true), true);
+
+  Write("s", StringStream({2, 0xC3, 0x28}));
+  EXPECT_EQ(SaveSystem<std::string>::Load("s", "d"), "d") << "invalid UTF-8";
+  Write("s", StringStream({2, 0xC0, 0xAF}));
+  EXPECT_EQ(SaveSystem<std::string>::Load("s", "d"), "d") << "overlong UTF-8";
+  Write("s", StringStream({3, 'a', 'b'}));
+  EXPECT_EQ(SaveSystem<std::string>::Load("s", "d"), "d") << "text shorter than its length";
+}
+
+TEST_F(SaveSystemTest, AcceptsOtherValidIdsAndLengthEncodings) {
+  Bytes ids = Int13();
+  ids[1] = 7;   // RootId
+  ids[18] = 7;  // ObjectId
+  Write("k", ids);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("k", 0), 13);
+
+  Bytes negative = Boxed("System.Boolean", 1, {1});
+  for (size_t at : {1u, 18u}) std::memset(&negative[at], 0xFF, 4);  // id -1 as root
+  Write("b", negative);
+  EXPECT_TRUE(SaveSystem<bool>::Load("b", false));
+
+  // A length of 2 written in two bytes instead of one.
+  Write("s", StringStream({0x82, 0x00, 'o', 'k'}));
+  EXPECT_EQ(SaveSystem<std::string>::Load("s", "d"), "ok");
+
+  Bytes zeroId = Int13();
+  zeroId[1] = 0;
+  zeroId[18] = 0;
+  Write("z", zeroId);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("z", -1), -1) << "object id 0 is never valid";
+}
+
+TEST_F(SaveSystemTest, SwitchedOffStoreNeitherWritesNorReads) {
+  SaveSystem<int32_t>::Save("k", 5);
+  SaveSystem<int32_t>::isSaveSystenOn = false;
+  SaveSystem<int32_t>::Save("k", 6);
+  SaveSystem<int32_t>::Save("other", 6);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("k", -1), -1);
+  EXPECT_FALSE(fs::exists(File("other")));
+  EXPECT_EQ(Read("k"), Boxed("System.Int32", 8, {5, 0, 0, 0})) << "the old file stays";
+
+  // The switch belongs to one type only.
+  SaveSystem<float>::Save("f", 1.5f);
+  EXPECT_EQ(SaveSystem<float>::Load("f", 0.0f), 1.5f);
+
+  SaveSystem<int32_t>::isSaveSystenOn = true;
+  EXPECT_EQ(SaveSystem<int32_t>::Load("k", -1), 5);
+}
+
+TEST_F(SaveSystemTest, SaveReplacesAnUnreadableFileAndLeavesNoTemporaryFile) {
+  Write("k", {'j', 'u', 'n', 'k'});
+  SaveSystem<int32_t>::Save("k", 13);
+  EXPECT_EQ(Read("k"), Int13());
+  SaveSystem<int32_t>::Save("k", 14);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("k", 0), 14);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"k.vexil"});
+}
+
+TEST_F(SaveSystemTest, FailedWriteKeepsTheOldValueAndDoesNotThrow) {
+  SaveSystem<int32_t>::Save("blocked", 13);
+  // A directory where the temporary file must go makes the write fail.
+  fs::create_directory(dir_ / "blocked.vexil.tmp");
+  eng::ClearLog();
+  EXPECT_NO_THROW(SaveSystem<int32_t>::Save("blocked", 99));
+  EXPECT_EQ(SaveSystem<int32_t>::Load("blocked", 0), 13);
+  ASSERT_EQ(eng::LogLines().size(), 1u);
+  EXPECT_NE(eng::LogLines()[0].find("blocked.vexil.tmp"), std::string::npos);
+
+  // A directory at the key's own path makes the final rename fail: no temporary file stays.
+  fs::create_directory(dir_ / "dirkey.vexil");
+  EXPECT_NO_THROW(SaveSystem<int32_t>::Save("dirkey", 1));
+  EXPECT_FALSE(fs::exists(dir_ / "dirkey.vexil.tmp"));
+  EXPECT_EQ(SaveSystem<int32_t>::Load("dirkey", -1), -1);
+
+  // A data directory that is a plain file: nothing written, nothing thrown.
+  Write("plain", {1});
+  eng::SetDataDirectory(File("plain").string());
+  EXPECT_NO_THROW(SaveSystem<float>::Save("f", 1.0f));
+  EXPECT_EQ(SaveSystem<float>::Load("f", 2.0f), 2.0f);
+}
+
+TEST_F(SaveSystemTest, TextThatIsNotUtf8IsNotSaved) {
+  SaveSystem<std::string>::Save("s", "old");
+  SaveSystem<std::string>::Save("s", std::string("\xFF\xFE", 2));
+  EXPECT_EQ(SaveSystem<std::string>::Load("s", "d"), "old");
+}
+
+}  // namespace
