@@ -95,10 +95,31 @@ void PhysicsSystem::Step() {
     if (!b->isKinematic && (b->velocity.x != 0 || b->velocity.y != 0 || b->velocity.z != 0))
       b->SetPosition(b->position() + b->velocity * dt);
 
+  // Sweep along the axis where the boxes spread most (a crowd on a track spreads along z,
+  // barely along x), so few boxes share an interval.
   entries_.clear();
+  double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
   for (Collider* c : colliders_) {
     Box3 box = c->bounds();
-    entries_.push_back({box.center.x - box.extents.x, box.center.x + box.extents.x, box, c});
+    for (int k = 0; k < 3; ++k) {
+      sum[k] += box.center[k];
+      sumSq[k] += double(box.center[k]) * box.center[k];
+    }
+    entries_.push_back({0, 0, box, c});
+  }
+  int axis = 0;
+  double best = -1;
+  for (int k = 0; k < 3; ++k) {
+    double n = double(entries_.size());
+    double var = n > 0 ? sumSq[k] / n - (sum[k] / n) * (sum[k] / n) : 0;
+    if (var > best + 1e-9) {
+      best = var;
+      axis = k;
+    }
+  }
+  for (Entry& e : entries_) {
+    e.minX = e.box.center[axis] - e.box.extents[axis];
+    e.maxX = e.box.center[axis] + e.box.extents[axis];
   }
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
     return a.minX != b.minX ? a.minX < b.minX : a.collider->contactId_ < b.collider->contactId_;

@@ -10,7 +10,7 @@ class Collider;
 class Rigidbody;
 
 // Moves bodies and reports trigger enters, once per fixed step, after the components' own
-// fixed steps. Broad phase: sort-and-sweep along x.
+// fixed steps. Broad phase: sort-and-sweep along the axis of widest spread.
 class PhysicsSystem : public Service, public StageHook {
  public:
   explicit PhysicsSystem(World& world);
@@ -27,7 +27,7 @@ class PhysicsSystem : public Service, public StageHook {
 
  private:
   struct Entry {
-    float minX, maxX;
+    float minX, maxX;  // the interval on the sweep axis
     Box3 box;
     Collider* collider;
   };

@@ -1,0 +1,125 @@
+// One engine frame with a busy scene: objects with frame callbacks, moving trigger colliders,
+// pending delayed calls and running routines. Prints ns per frame, allocations per
+// steady-state frame, and how the cost grows with the number of colliders.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "AllocCounter.h"
+#include "engine/content/Reflect.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+using namespace eng;
+
+namespace {
+
+// Moves back and forth along z, re-arms a delayed call and keeps a routine going.
+class Busy : public Component {
+  ENG_REFLECT(Busy);
+
+ public:
+  float phase = 0;
+  float trackLength = 40;
+  bool moves = false;
+  bool timed = false;
+  int pings = 0;
+  void OnFirstRun() override {
+    if (!timed) return;
+    Invoke("Ping", 0.05f + phase * 0.01f);
+    StartRoutine(Loop());
+  }
+  void OnFixedStep() override {
+    if (!moves) return;
+    Vec3 p = transform().position();
+    p.z += (phase > 0.5f ? 1.0f : -1.0f) * 0.05f;
+    if (p.z > trackLength || p.z < 0) phase = 1 - phase;
+    transform().SetPosition(p);
+  }
+  void OnFrame() override { phase += 0.0f; }
+  void Ping() {
+    ++pings;
+    Invoke("Ping", 0.1f);
+  }
+  Routine Loop() {
+    for (;;) co_await WaitSeconds(0.07f);
+  }
+};
+
+ENG_REGISTER_COMPONENT(Busy);
+void Busy::Reflect(TypeBuilder<Busy>& t) { t.Method("Ping", &Busy::Ping); }
+
+// objects in all; `colliders` of them carry a moving kinematic trigger; `timed` of them keep a
+// delayed call and a routine pending. The track grows with the crowd (a crowd of 200 on 40
+// units), so the density stays that of a real level and the figure shows the algorithm.
+struct Scene {
+  World world;
+  Scene(int objects, int colliders, int timed) {
+    Random r(5);
+    const float length = 40.0f * float(colliders) / 200.0f;
+    for (int i = 0; i < objects; ++i) {
+      GameObject* o = world.CreateObject("o");
+      o->transform().SetPosition({r.Range(-3.0f, 3.0f), 0, r.Range(0.0f, length)});
+      if (i < colliders) {
+        o->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* c = o->AddComponent<BoxCollider>();
+        c->isTrigger = true;
+        c->size = {0.6f, 1, 0.6f};
+      }
+      auto* b = o->AddComponent<Busy>();
+      b->moves = i < colliders;
+      b->trackLength = length;
+      b->phase = r.Range(0.0f, 1.0f);
+      b->timed = i < timed;
+    }
+    for (int i = 0; i < 120; ++i) world.Step(1.0f / 60);  // warm up: first runs, buffers grown
+  }
+};
+
+void FrameBench(benchmark::State& state) {
+  const int colliders = int(state.range(0));
+  Scene scene(std::max(300, colliders + 100), colliders, 100);
+  size_t before = bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    scene.world.Step(1.0f / 60);
+    ++frames;
+  }
+  size_t allocs = bench::AllocationCount() - before;
+  state.counters["allocs_per_frame"] = double(allocs) / double(frames);
+  state.counters["colliders"] = colliders;
+}
+BENCHMARK(FrameBench)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// Prints the growth ratio next to Google Benchmark's own table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
+      if (r.run_name.str().find("/200") != std::string::npos) ns200_ = ns;
+      if (r.run_name.str().find("/800") != std::string::npos) ns800_ = ns;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (ns200_ > 0 && ns800_ > 0)
+      std::printf("engine frame: %.0f ns at 200 colliders, %.0f ns at 800; 4x colliders cost %.2fx (target <= 5)\n",
+                  ns200_, ns800_, ns800_ / ns200_);
+  }
+
+ private:
+  double ns200_ = 0, ns800_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
