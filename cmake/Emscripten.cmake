@@ -58,21 +58,25 @@ set(_game_web_includes "${GAME_WEB_HEADERS}/include")
 if(EXISTS "${GAME_WEB_HEADERS}/include/stb")
   list(APPEND _game_web_includes "${GAME_WEB_HEADERS}/include/stb")
 endif()
+# The toolchain file is read more than once per configure; add the flags once.
 foreach(_game_dir ${_game_web_includes})
-  string(APPEND CMAKE_C_FLAGS_INIT " -isystem ${_game_dir}")
-  string(APPEND CMAKE_CXX_FLAGS_INIT " -isystem ${_game_dir}")
+  foreach(_game_flags CMAKE_C_FLAGS_INIT CMAKE_CXX_FLAGS_INIT)
+    string(FIND " ${${_game_flags}} " " -isystem ${_game_dir} " _game_found)
+    if(_game_found EQUAL -1)
+      string(APPEND ${_game_flags} " -isystem ${_game_dir}")
+    endif()
+  endforeach()
 endforeach()
 
-# Stand-in package configs: same target names as Debian's, include folder = the symlinks.
+# Stand-in package configs with the same target names as Debian's. The targets carry no
+# include folder of their own: the symlink folder is already on every compile line, as
+# /usr/include is on the desktop.
 function(_game_web_package name target version)
   set(dir "${GAME_WEB_HEADERS}/cmake/${name}")
   file(MAKE_DIRECTORY "${dir}")
   file(WRITE "${dir}/${name}Config.cmake"
 "if(NOT TARGET ${target})
   add_library(${target} INTERFACE IMPORTED)
-  set_target_properties(${target} PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES \"${GAME_WEB_HEADERS}/include\"
-    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES \"${GAME_WEB_HEADERS}/include\")
 endif()
 set(${name}_FOUND TRUE)
 ")

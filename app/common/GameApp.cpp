@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/common/AppPlatform.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@ bool GameApp::Start(const AppOptions& o, std::string& error) {
   if (!o.contentDir.empty()) eng::SetContentRoot(o.contentDir);
   seed_ = o.seedGiven ? o.seed
                       : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) & 0x7fffffffffffull;
+  InstallAppPlatform(o.headless);
   world_->MakeCurrent();
   world_->random().Seed(seed_);
   world_->input().SetScreen(o.screenWidth, o.screenHeight);

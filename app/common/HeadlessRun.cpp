@@ -8,7 +8,9 @@
 
 namespace app {
 
-int RunHeadless(const AppOptions& o) {
+int RunHeadless(const AppOptions& options) {
+  AppOptions o = options;
+  o.headless = true;
   GameApp game;
   std::string error;
   if (!game.Start(o, error)) {

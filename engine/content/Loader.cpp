@@ -236,7 +236,22 @@ GameObject* ResolvePath(GameObject* from, const std::string& path) {
   if (!from) return nullptr;
   if (path.empty() || path == ".") return from;
   if (path[0] == '/') return from->world().Find(path);
-  Transform* t = from->transform().Find(path);
+  // Climb the leading ".." steps; climbing past a top-level object reaches the scene itself,
+  // so "../Sibling" also works between top-level objects.
+  std::string_view rest = path;
+  Transform* at = &from->transform();
+  while (rest.substr(0, 2) == "..") {
+    if (rest.size() > 2 && rest[2] != '/') break;
+    rest.remove_prefix(rest.size() > 2 ? 3 : 2);
+    if (!at) return nullptr;
+    at = at->parent();
+    if (!at) {
+      if (rest.empty() || rest.substr(0, 2) == "..") return nullptr;
+      return from->world().Find(rest);
+    }
+  }
+  if (rest.empty()) return &at->gameObject();
+  Transform* t = at->Find(rest);
   return t ? &t->gameObject() : nullptr;
 }
 

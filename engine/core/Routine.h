@@ -47,6 +47,8 @@ class Routine {
 // Waits at least `seconds` of game time, and always at least until the next frame.
 struct WaitSeconds {
   float seconds;
+  // A constructor (not an aggregate) so WaitSeconds(0.75f) also builds with clang 14.
+  constexpr explicit WaitSeconds(float s) : seconds(s) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
     h.promise().waitSeconds = seconds;
@@ -57,6 +59,7 @@ struct WaitSeconds {
 
 // Waits until the next frame.
 struct WaitNextFrame {
+  constexpr WaitNextFrame() = default;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
     h.promise().waitSeconds = 0;

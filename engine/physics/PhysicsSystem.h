@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/math/Box3.h"
 
 namespace eng {
 

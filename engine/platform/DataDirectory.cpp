@@ -15,14 +15,11 @@ std::string& Override() {
 std::string Resolve() {
   if (!Override().empty()) return Override();
   if (const char* env = std::getenv("GAME_DATA_DIR"); env && *env) return env;
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    base = ".";
-  }
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string base = (xdg && *xdg) ? std::string(xdg)
+                           : (home && *home) ? std::string(home) + "/.local/share"
+                                             : std::string(".");
   return base + "/" + CompanyName() + "/" + ProductName();
 }
 

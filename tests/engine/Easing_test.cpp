@@ -104,3 +104,9 @@ TEST(Easing, NamesMapBothWays) {
 }
 
 }  // namespace
+
+TEST(Easing, ContentNamesFollowTheEnumOrder) {
+  for (int i = 0; i < eng::kEasingCount; ++i)
+    EXPECT_STREQ(eng::EnumNames<eng::Easing>::names[i], eng::EasingName(static_cast<eng::Easing>(i)));
+  EXPECT_EQ(std::size(eng::EnumNames<eng::Easing>::names), size_t(eng::kEasingCount));
+}

@@ -1,0 +1,36 @@
+# The platform shell shared by the desktop and the browser apps: window and GL ES context,
+# mouse/touch and keys, OpenAL sound, screenshots (links: engine/platform/UrlOpener.h).
+# Included from here and from the apps that use it (app/desktop is added before app/shell),
+# so the target is made only once.
+include_guard(GLOBAL)
+set(_shell_dir ${CMAKE_CURRENT_LIST_DIR})
+set(_shell_sources ${_shell_dir}/Window.cpp ${_shell_dir}/MousePointer.cpp ${_shell_dir}/OpenAlAudioDevice.cpp
+    ${_shell_dir}/Screenshot.cpp ${_shell_dir}/WorldView.cpp)
+if(NOT EMSCRIPTEN AND NOT GAME_WITH_WINDOW)
+  message(STATUS "app_shell: skipped (GAME_WITH_WINDOW is off)")
+  return()
+endif()
+if(NOT TARGET engine_render)
+  message(STATUS "app_shell: skipped (no renderer on this machine)")
+  return()
+endif()
+
+if(EMSCRIPTEN)
+  add_library(app_shell STATIC ${_shell_sources})
+  target_link_options(app_shell INTERFACE -sUSE_GLFW=3 -lopenal -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GLFW3 IMPORTED_TARGET glfw3)
+  find_path(OPENAL_AL_INCLUDE AL/al.h)
+  find_library(OPENAL_LIB NAMES openal)
+  if(NOT GLFW3_FOUND OR NOT OPENAL_AL_INCLUDE OR NOT OPENAL_LIB)
+    message(STATUS "app_shell: skipped (needs libglfw3-dev and libopenal-dev)")
+    return()
+  endif()
+  add_library(app_shell STATIC ${_shell_sources})
+  target_link_libraries(app_shell PUBLIC PkgConfig::GLFW3 ${OPENAL_LIB})
+  target_include_directories(app_shell SYSTEM PRIVATE ${OPENAL_AL_INCLUDE} /usr/include)
+endif()
+target_link_libraries(app_shell PUBLIC engine_render engine)
+target_include_directories(app_shell PUBLIC ${PROJECT_SOURCE_DIR})
+game_warnings(app_shell)

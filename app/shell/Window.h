@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+
+#include "app/shell/MousePointer.h"
+#include "engine/core/Input.h"
+
+struct GLFWwindow;
+
+namespace shell {
+
+struct WindowOptions {
+  int width = 540;  // portrait, in screen units
+  int height = 960;
+  const char* title = "SmashRunner";
+  bool resizable = true;
+  bool vsync = true;
+};
+
+// A GLFW window with a current OpenGL ES 3 context. The mouse acts as the finger: press,
+// drag and release become pointer Down, Move and Up in framebuffer pixels with the origin at
+// the bottom-left corner (what the engine's input expects). S and the space bar become keys.
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Logs one line and returns false when GLFW or the GL ES context cannot be had.
+  bool Open(const WindowOptions& options);
+  void Close();
+
+  bool ShouldClose() const;
+  void RequestClose();
+  void PollEvents();
+  void SwapBuffers();
+  void SetVsync(bool on);
+
+  int framebufferWidth() const { return fbWidth_; }
+  int framebufferHeight() const { return fbHeight_; }
+  GLFWwindow* handle() const { return window_; }
+  double Now() const;  // seconds
+
+  std::function<void(const eng::PointerEvent&)> onPointer;
+  std::function<void(eng::Key)> onKey;
+
+ private:
+  static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
+  static void OnCursor(GLFWwindow* w, double x, double y);
+  static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static void OnFramebufferSize(GLFWwindow* w, int width, int height);
+  static void OnFocus(GLFWwindow* w, int focused);
+  eng::Vec2 ToPixels(double x, double y) const;
+  void Emit(const std::optional<eng::PointerEvent>& e);
+
+  GLFWwindow* window_ = nullptr;
+  int fbWidth_ = 0, fbHeight_ = 0;
+  MousePointer mouse_;
+  bool glfwStarted_ = false;
+};
+
+}  // namespace shell

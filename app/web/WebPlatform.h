@@ -1,0 +1,46 @@
+#pragma once
+// What the browser gives the game beyond GL, GLFW and OpenAL: persistent saves, haptics,
+// links, analytics lines and the page's visibility. Plain functions so that the engine's
+// platform hooks can be pointed at them from the web main.
+
+namespace web {
+
+// Mounts IndexedDB-backed storage at `path` and loads what earlier visits saved there, then
+// calls `onReady` (later, from the browser's event loop). Without IndexedDB the folder is
+// in-memory only; an error line says so and `onReady` is still called.
+void MountPersistentDirectory(const char* path, void (*onReady)());
+
+// Writes the mounted folder back to IndexedDB. Call after every save; calls that come while
+// a write-back runs are folded into one more.
+void PersistDataDirectory();
+
+// Vibration API pattern: on, off, on, ... in milliseconds. Does nothing where the browser
+// has no vibration.
+void Vibrate(const int* patternMs, int count);
+
+// Opens http, https and market links in a new tab. Returns false (and logs one line) for
+// any other kind of URL.
+bool OpenUrlInNewTab(const char* url);
+
+// One analytics event, already formatted, as a console line.
+void LogAnalyticsLine(const char* line);
+
+bool IsPageHidden();
+
+// How far the screen's notch and rounded corners reach into the canvas, in drawing-buffer
+// pixels (all zero on desktops and phones without them).
+struct SafeAreaInsets {
+  int top = 0, right = 0, bottom = 0, left = 0;
+};
+SafeAreaInsets SafeAreaInsetsPixels();
+
+// Called with true when the tab is hidden and false when it shows again.
+void OnVisibilityChanged(void (*callback)(bool hidden));
+
+// The game cannot start: one error line, and the page shows the text instead of the game.
+void ReportProblem(const char* text);
+
+// Tells the page that a frame has been drawn (the first one hides the loading screen).
+void ReportFrameDrawn();
+
+}  // namespace web

@@ -1,0 +1,20 @@
+# Writes sw.js for one built site: the cache name is a hash of every file the game needs, so
+# each build that changes any of them is a new offline copy.
+# In: SITE (the output folder), TEMPLATE (sw.js.in), FILES (comma-separated names in SITE).
+string(REPLACE "," ";" FILES "${FILES}")
+set(combined "")
+foreach(name ${FILES})
+  if(NOT EXISTS "${SITE}/${name}")
+    message(FATAL_ERROR "service worker: ${SITE}/${name} is missing")
+  endif()
+  file(SHA256 "${SITE}/${name}" hash)
+  string(APPEND combined "${name}:${hash};")
+endforeach()
+string(SHA256 version "${combined}")
+string(SUBSTRING "${version}" 0 16 CACHE_VERSION)
+set(list "'./'")
+foreach(name ${FILES})
+  string(APPEND list ", '${name}'")
+endforeach()
+set(CACHE_FILES "${list}")
+configure_file("${TEMPLATE}" "${SITE}/sw.js" @ONLY)

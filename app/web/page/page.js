@@ -1,0 +1,189 @@
+// Our page around the game: sizing, touch, sound unlock, visibility, install, and a small
+// debug hook (window.gameDebug) that the browser tests and the web benchmark read.
+'use strict';
+
+(function () {
+  var canvas = document.getElementById('canvas');
+  var stage = document.getElementById('stage');
+  var loading = document.getElementById('loading');
+  var problem = document.getElementById('problem');
+
+  // Phones fill the screen; on a wide window the game is a portrait column at full height.
+  var PORTRAIT_ASPECT = 9 / 16;
+  var FILL_BELOW_ASPECT = 0.75;
+  var MAX_PIXEL_RATIO = 2;
+
+  var debug = {
+    loadedAt: null,
+    firstFrameMs: null,
+    analytics: [],
+    links: [],
+    persisted: 0,
+    audioUnlocked: false,
+    // True while saves are still on their way to IndexedDB.
+    storageBusy: function () {
+      return typeof Module.storageBusy === 'function' ? Module.storageBusy() : false;
+    },
+    state: function () {
+      if (!Module.calledRun || typeof Module._web_debug_state !== 'function') return null;
+      return JSON.parse(Module.UTF8ToString(Module._web_debug_state()));
+    },
+  };
+  window.gameDebug = debug;
+
+  function showProblem(text) {
+    problem.textContent = text;
+    problem.hidden = false;
+    loading.hidden = true;
+  }
+
+  function fitStage() {
+    var vw = window.innerWidth, vh = window.innerHeight;
+    var w = vw, h = vh;
+    if (vw / vh > FILL_BELOW_ASPECT) {
+      h = vh;
+      w = Math.round(vh * PORTRAIT_ASPECT);
+    }
+    stage.style.width = w + 'px';
+    stage.style.height = h + 'px';
+    var ratio = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO);
+    var bw = Math.max(1, Math.round(w * ratio)), bh = Math.max(1, Math.round(h * ratio));
+    if (typeof Module.setCanvasSize === 'function') {
+      if (canvas.width !== bw || canvas.height !== bh) Module.setCanvasSize(bw, bh);
+    } else {
+      canvas.width = bw;
+      canvas.height = bh;
+    }
+  }
+  window.addEventListener('resize', fitStage);
+
+  // env(safe-area-inset-*) is only readable through a styled element.
+  var insetProbe = document.createElement('div');
+  insetProbe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+    'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+  document.body.appendChild(insetProbe);
+  function safeAreaInsets() {
+    // Only a stage that fills the screen reaches under the notch.
+    var fills = stage.clientWidth >= window.innerWidth - 1 && stage.clientHeight >= window.innerHeight - 1;
+    if (!fills) return [0, 0, 0, 0];
+    var style = getComputedStyle(insetProbe);
+    return [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft]
+      .map(function (v) { return parseFloat(v) || 0; });
+  }
+  window.addEventListener('orientationchange', fitStage);
+
+  // Sound: browsers start every AudioContext suspended until a user gesture. Remember each
+  // context the game makes and resume them from the first real touch, click or key.
+  var audioContexts = [];
+  var NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudioContext) {
+    var Tracked = function (options) {
+      var ctx = new NativeAudioContext(options);
+      audioContexts.push(ctx);
+      return ctx;
+    };
+    Tracked.prototype = NativeAudioContext.prototype;
+    window.AudioContext = Tracked;
+    if (window.webkitAudioContext) window.webkitAudioContext = Tracked;
+  }
+  var hiddenSuspended = false;
+  function unlockAudio() {
+    if (document.hidden) return;
+    audioContexts.forEach(function (ctx) {
+      if (ctx.state === 'suspended') ctx.resume().catch(function () {});
+    });
+    debug.audioUnlocked = true;
+  }
+  ['touchstart', 'touchend', 'pointerdown', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function (event) {
+      if (event.isTrusted) unlockAudio();
+    }, true);
+  });
+
+  // Touch: the GLFW layer takes touches as mouse buttons but never reads their position, so
+  // the primary finger is handed on as mouse events with the finger's coordinates. This
+  // listener runs first (capture on window) and keeps the raw touch from GLFW and from the
+  // page's own scrolling and zooming.
+  var finger = null;
+  function forwardTouch(event, mouseType) {
+    var touch = null;
+    for (var i = 0; i < event.changedTouches.length; ++i) {
+      var t = event.changedTouches[i];
+      if (mouseType === 'mousedown' ? finger === null : t.identifier === finger) { touch = t; break; }
+    }
+    if (!touch) return;
+    if (mouseType === 'mousedown') finger = touch.identifier;
+    if (mouseType === 'mouseup') finger = null;
+    canvas.dispatchEvent(new MouseEvent(mouseType, {
+      bubbles: true, cancelable: true, view: window,
+      clientX: touch.clientX, clientY: touch.clientY, screenX: touch.screenX, screenY: touch.screenY,
+      button: 0, buttons: mouseType === 'mouseup' ? 0 : 1,
+    }));
+  }
+  [['touchstart', 'mousedown'], ['touchmove', 'mousemove'], ['touchend', 'mouseup'],
+   ['touchcancel', 'mouseup']].forEach(function (pair) {
+    window.addEventListener(pair[0], function (event) {
+      if (event.target !== canvas) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      if (event.isTrusted) unlockAudio();
+      forwardTouch(event, pair[1]);
+    }, { capture: true, passive: false });
+  });
+  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+
+  // Hidden tab: the game pauses itself (C++ side); here the sound stops with it.
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) {
+      audioContexts.forEach(function (ctx) {
+        if (ctx.state === 'running') { ctx.suspend().catch(function () {}); hiddenSuspended = true; }
+      });
+    } else if (hiddenSuspended) {
+      hiddenSuspended = false;
+      unlockAudio();
+    }
+  });
+
+  window.Module = {
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.error(text); },
+    safeAreaInsets: safeAreaInsets,
+    onAnalytics: function (line) { debug.analytics.push(line); },
+    onLinkOpened: function (url) { debug.links.push(url); },
+    onDataPersisted: function (ok) { if (ok) debug.persisted += 1; },
+    onRuntimeInitialized: function () { debug.loadedAt = performance.now(); fitStage(); },
+    onFrameDrawn: function () {
+      if (debug.firstFrameMs === null) debug.firstFrameMs = performance.now();
+      loading.hidden = true;
+      fitStage();
+    },
+    onProblem: function (text) { showProblem('The game could not start: ' + text); },
+    onAbort: function (what) { showProblem('The game stopped: ' + what); },
+  };
+
+  function hasWebGL2() {
+    try { return !!document.createElement('canvas').getContext('webgl2'); } catch (e) { return false; }
+  }
+  if (!hasWebGL2()) {
+    showProblem('This browser cannot show the game: it needs WebGL 2.');
+    return;
+  }
+  fitStage();
+
+  var script = document.createElement('script');
+  script.src = 'game.js';
+  script.async = true;
+  script.onerror = function () { showProblem('The game could not be loaded. Check the connection and reload.'); };
+  document.body.appendChild(script);
+
+  // Offline play and home-screen install. Service workers need a secure origin (https or
+  // localhost); elsewhere the game simply runs online.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.error('offline: service worker not registered: ' + e);
+      });
+    });
+  }
+})();

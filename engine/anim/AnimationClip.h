@@ -1,0 +1,39 @@
+#pragma once
+// Keyframed motion of child transforms plus named events at clip times.
+#include <string>
+#include <vector>
+
+#include "engine/math/Vec.h"
+
+namespace eng {
+
+enum class AnimatedProperty { LocalPosition, LocalRotation, LocalScale };
+
+struct Keyframe {
+  float time = 0;
+  Vec3 value{};  // position, Euler degrees (interpolated per axis) or scale
+};
+
+// One property of one transform, by path below the animator's object ("" is the object itself).
+struct AnimationCurve {
+  std::string path;
+  AnimatedProperty property = AnimatedProperty::LocalPosition;
+  std::vector<Keyframe> keys;  // sorted by time; linear between keys, held before/after
+  Vec3 Sample(float time) const;
+};
+
+// At `time` seconds into the clip the animator calls `method` by name on its own object.
+struct AnimationEvent {
+  float time = 0;
+  std::string method;
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 1;  // seconds; at least a tiny positive value
+  bool loop = true;
+  std::vector<AnimationCurve> curves;
+  std::vector<AnimationEvent> events;  // sorted by time
+};
+
+}  // namespace eng

@@ -1,0 +1,287 @@
+#include "engine/anim/AnimatorController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr float kShortestClip = 1e-4f;
+
+std::map<std::string, std::shared_ptr<const AnimatorController>>& ControllerCache() {
+  static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
+  return cache;
+}
+
+bool ReadVec3(const Json& v, Vec3& out) {
+  if (!v.is_array() || v.size() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!v[i].is_number()) return false;
+    out[i] = v[i].get<float>();
+  }
+  return true;
+}
+
+bool ReadNumber(const Json& o, const char* key, float& out, std::string& err) {
+  if (!o.contains(key)) return true;
+  const Json& v = o[key];
+  if (!v.is_number() || !std::isfinite(v.get<double>())) {
+    err = std::string("\"") + key + "\" must be a number";
+    return false;
+  }
+  out = v.get<float>();
+  return true;
+}
+
+std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c, std::string& err) {
+  if (!c.is_object()) {
+    err = "clip \"" + name + "\" must be an object";
+    return nullptr;
+  }
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = name;
+  if (!ReadNumber(c, "length", clip->length, err)) return err = "clip \"" + name + "\": " + err, nullptr;
+  if (!(clip->length >= kShortestClip)) clip->length = kShortestClip;
+  if (c.contains("loop")) {
+    if (!c["loop"].is_boolean()) return err = "clip \"" + name + "\": \"loop\" must be true or false", nullptr;
+    clip->loop = c["loop"].get<bool>();
+  }
+  if (c.contains("curves")) {
+    if (!c["curves"].is_array()) return err = "clip \"" + name + "\": \"curves\" must be a list", nullptr;
+    for (const Json& cv : c["curves"]) {
+      AnimationCurve curve;
+      if (!cv.is_object()) return err = "clip \"" + name + "\": a curve must be an object", nullptr;
+      curve.path = cv.value("path", std::string());
+      const std::string prop = cv.value("property", std::string());
+      if (prop == "position") curve.property = AnimatedProperty::LocalPosition;
+      else if (prop == "rotation") curve.property = AnimatedProperty::LocalRotation;
+      else if (prop == "scale") curve.property = AnimatedProperty::LocalScale;
+      else return err = "clip \"" + name + "\": unknown curve property \"" + prop + "\"", nullptr;
+      if (!cv.contains("keys") || !cv["keys"].is_array() || cv["keys"].empty())
+        return err = "clip \"" + name + "\": a curve needs a list of keys", nullptr;
+      for (const Json& k : cv["keys"]) {
+        Keyframe key;
+        if (!k.is_object() || !k.contains("t") || !k["t"].is_number() ||
+            !k.contains("value") || !ReadVec3(k["value"], key.value))
+          return err = "clip \"" + name + "\": a key needs \"t\" and a \"value\" of three numbers", nullptr;
+        key.time = k["t"].get<float>();
+        curve.keys.push_back(key);
+      }
+      std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                       [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+      clip->curves.push_back(std::move(curve));
+    }
+  }
+  if (c.contains("events")) {
+    if (!c["events"].is_array()) return err = "clip \"" + name + "\": \"events\" must be a list", nullptr;
+    for (const Json& e : c["events"]) {
+      if (!e.is_object() || !e.contains("time") || !e["time"].is_number() ||
+          !e.contains("method") || !e["method"].is_string())
+        return err = "clip \"" + name + "\": an event needs a \"time\" and a \"method\"", nullptr;
+      // Events outside the clip would never fire; keep them at its ends.
+      float t = std::clamp(e["time"].get<float>(), 0.0f, clip->length);
+      clip->events.push_back({t, e["method"].get<std::string>()});
+    }
+    std::stable_sort(clip->events.begin(), clip->events.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  }
+  return clip;
+}
+
+std::shared_ptr<const AnimationClip> ClipByPath(const std::string& path, std::string& err) {
+  std::string text;
+  if (!ReadResourceText(path, text)) {
+    err = "no clip named \"" + path + "\" in the file nor as a resource";
+    return nullptr;
+  }
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    err = "clip resource \"" + path + "\" is not valid JSON";
+    return nullptr;
+  }
+  return ParseClip(path, j, err);
+}
+
+}  // namespace
+
+int AnimatorLayer::FindState(std::string_view n) const {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == n) return int(i);
+  return -1;
+}
+
+int AnimatorController::FindParameter(std::string_view n) const {
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == n) return int(i);
+  return -1;
+}
+
+namespace {
+
+std::shared_ptr<const AnimatorController> ParseController(std::string_view text, std::string& err) {
+  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    err = "not a JSON object";
+    return nullptr;
+  }
+  auto c = std::make_shared<AnimatorController>();
+
+  if (j.contains("parameters")) {
+    if (!j["parameters"].is_array()) return err = "\"parameters\" must be a list", nullptr;
+    for (const Json& p : j["parameters"]) {
+      AnimatorParameter param;
+      if (!p.is_object() || !p.contains("name") || !p["name"].is_string())
+        return err = "a parameter needs a \"name\"", nullptr;
+      param.name = p["name"].get<std::string>();
+      const std::string type = p.value("type", std::string("Bool"));
+      if (type == "Bool") {
+        param.type = AnimatorParameterType::Bool;
+        if (p.contains("default")) {
+          if (!p["default"].is_boolean())
+            return err = "parameter \"" + param.name + "\": a Bool default must be true or false", nullptr;
+          param.defaultBool = p["default"].get<bool>();
+        }
+      } else if (type == "Float") {
+        param.type = AnimatorParameterType::Float;
+        if (!ReadNumber(p, "default", param.defaultFloat, err))
+          return err = "parameter \"" + param.name + "\": " + err, nullptr;
+      } else {
+        return err = "parameter \"" + param.name + "\": unknown type \"" + type + "\"", nullptr;
+      }
+      if (c->FindParameter(param.name) >= 0)
+        return err = "parameter \"" + param.name + "\" is given twice", nullptr;
+      c->parameters.push_back(std::move(param));
+    }
+  }
+
+  std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
+  if (j.contains("clips")) {
+    if (!j["clips"].is_object()) return err = "\"clips\" must be an object of named clips", nullptr;
+    for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
+      auto clip = ParseClip(it.key(), it.value(), err);
+      if (!clip) return nullptr;
+      clips[it.key()] = std::move(clip);
+    }
+  }
+
+  if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty())
+    return err = "\"layers\" must be a list of at least one layer", nullptr;
+  for (const Json& l : j["layers"]) {
+    AnimatorLayer layer;
+    if (!l.is_object()) return err = "a layer must be an object", nullptr;
+    layer.name = l.value("name", std::string("Layer ") + std::to_string(c->layers.size()));
+    const std::string where = "layer \"" + layer.name + "\": ";
+    if (!ReadNumber(l, "weight", layer.defaultWeight, err)) return err = where + err, nullptr;
+    layer.defaultWeight = std::clamp(layer.defaultWeight, 0.0f, 1.0f);
+    if (!l.contains("states") || !l["states"].is_array() || l["states"].empty())
+      return err = where + "\"states\" must be a list of at least one state", nullptr;
+    for (const Json& s : l["states"]) {
+      AnimatorState state;
+      if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+        return err = where + "a state needs a \"name\"", nullptr;
+      state.name = s["name"].get<std::string>();
+      if (layer.FindState(state.name) >= 0)
+        return err = where + "state \"" + state.name + "\" is given twice", nullptr;
+      if (!ReadNumber(s, "speed", state.speed, err)) return err = where + err, nullptr;
+      if (s.contains("clip")) {
+        if (!s["clip"].is_string()) return err = where + "a state's \"clip\" must be a name", nullptr;
+        const std::string clipName = s["clip"].get<std::string>();
+        auto found = clips.find(clipName);
+        if (found != clips.end()) {
+          state.clip = found->second;
+        } else {
+          state.clip = ClipByPath(clipName, err);
+          if (!state.clip) return err = where + err, nullptr;
+          clips[clipName] = state.clip;
+        }
+      }
+      const std::string speedParam = s.value("speedParameter", std::string());
+      if (!speedParam.empty()) {
+        state.speedParameter = c->FindParameter(speedParam);
+        if (state.speedParameter < 0 ||
+            c->parameters[size_t(state.speedParameter)].type != AnimatorParameterType::Float)
+          return err = where + "speed parameter \"" + speedParam + "\" is not a Float parameter", nullptr;
+      }
+      layer.states.push_back(std::move(state));
+    }
+    const std::string def = l.value("defaultState", std::string());
+    if (!def.empty()) {
+      layer.defaultState = layer.FindState(def);
+      if (layer.defaultState < 0) return err = where + "no default state \"" + def + "\"", nullptr;
+    }
+    if (l.contains("transitions")) {
+      if (!l["transitions"].is_array()) return err = where + "\"transitions\" must be a list", nullptr;
+      for (const Json& t : l["transitions"]) {
+        AnimatorTransition tr;
+        if (!t.is_object()) return err = where + "a transition must be an object", nullptr;
+        const std::string from = t.value("from", std::string("Any"));
+        const std::string to = t.value("to", std::string());
+        tr.from = from == "Any" ? -1 : layer.FindState(from);
+        tr.to = layer.FindState(to);
+        if ((from != "Any" && tr.from < 0) || tr.to < 0)
+          return err = where + "a transition from \"" + from + "\" to \"" + to + "\" names a state it lacks", nullptr;
+        if (!ReadNumber(t, "exitTime", tr.exitTime, err)) return err = where + err, nullptr;
+        if (t.contains("conditions")) {
+          if (!t["conditions"].is_array()) return err = where + "\"conditions\" must be a list", nullptr;
+          for (const Json& cond : t["conditions"]) {
+            AnimatorCondition ac;
+            const std::string pn = cond.is_object() ? cond.value("parameter", std::string()) : "";
+            ac.parameter = c->FindParameter(pn);
+            if (ac.parameter < 0 ||
+                c->parameters[size_t(ac.parameter)].type != AnimatorParameterType::Bool)
+              return err = where + "condition parameter \"" + pn + "\" is not a Bool parameter", nullptr;
+            if (cond.contains("is")) {
+              if (!cond["is"].is_boolean()) return err = where + "a condition's \"is\" must be true or false", nullptr;
+              ac.value = cond["is"].get<bool>();
+            }
+            tr.conditions.push_back(ac);
+          }
+        }
+        layer.transitions.push_back(std::move(tr));
+      }
+    }
+    c->layers.push_back(std::move(layer));
+  }
+  return c;
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view text,
+                                                                   std::string& err) {
+  // Wrongly typed values deep inside ("name": 3) surface as JSON type errors.
+  try {
+    return ParseController(text, err);
+  } catch (const nlohmann::json::exception& e) {
+    err = e.what();
+    return nullptr;
+  }
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {
+  auto& cache = ControllerCache();
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  std::string text;
+  std::shared_ptr<const AnimatorController> c;
+  if (!ReadResourceText(path, text)) {
+    Logf("Animator: no controller at \"%s\"", path.c_str());
+  } else {
+    std::string err;
+    c = Parse(text, err);
+    if (!c) Logf("Animator: controller \"%s\": %s", path.c_str(), err.c_str());
+  }
+  cache[path] = c;  // a bad file is reported once, not on every animator that uses it
+  return c;
+}
+
+void AnimatorController::ClearCache() { ControllerCache().clear(); }
+
+}  // namespace eng

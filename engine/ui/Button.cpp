@@ -1,0 +1,61 @@
+#include "engine/ui/Button.h"
+
+#include "engine/content/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+ENG_REGISTER_RECORD(ButtonBinding);
+ENG_REGISTER_COMPONENT(Button);
+
+void ButtonBinding::Reflect(TypeBuilder<ButtonBinding>& t) {
+  t.Field("target", &ButtonBinding::target).Field("method", &ButtonBinding::method);
+}
+
+void Button::Reflect(TypeBuilder<Button>& t) {
+  t.Field("interactable", &Button::interactable)
+      .Field("onClick", &Button::onClick)
+      .Method("Click", &Button::Click);
+}
+
+void Button::Click() {
+  if (!interactable || !isActiveAndEnabled()) return;
+  // A binding may load a level that destroys this button; copy what the loop needs.
+  std::vector<ButtonBinding> bindings = onClick;
+  std::vector<std::function<void()>> listeners = listeners_;
+  std::string where = gameObject().path();
+  RememberTargets();
+  std::vector<ObjectId> ids = targetIds_;
+  World& w = world();
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const ButtonBinding& b = bindings[i];
+    if (!b.target) {
+      Logf("ui error: button %s: a click binding has no target", where.c_str());
+      continue;
+    }
+    // The target may have been destroyed since the load: check its id, never the pointer.
+    if (!w.IsAlive(b.target, ids[i])) {
+      Logf("ui error: button %s: the target of \"%s\" is gone", where.c_str(), b.method.c_str());
+      continue;
+    }
+    if (!b.target->SendMessage(b.method))
+      Logf("ui error: button %s: no component of %s has the method \"%s\"", where.c_str(),
+           b.target->path().c_str(), b.method.c_str());
+  }
+  for (auto& l : listeners)
+    if (l) l();
+}
+
+void Button::RememberTargets() {
+  if (targetIds_.size() > onClick.size()) targetIds_.resize(onClick.size());
+  for (size_t i = targetIds_.size(); i < onClick.size(); ++i)
+    targetIds_.push_back(onClick[i].target ? onClick[i].target->id() : ObjectId{});
+}
+
+void Button::OnCreated() { RememberTargets(); }
+
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/PointerHandlers.h"
+
+namespace eng {
+
+// One click binding set in content: a method registered by name on the target object's
+// components ({"target": "../../UIManager", "method": "OnClickRestartBtn"}).
+struct ButtonBinding {
+  ENG_REFLECT(ButtonBinding);
+
+  GameObject* target = nullptr;
+  std::string method;
+};
+
+// A clickable element: a press that begins on it and is released over it calls every binding
+// in `onClick` in order, then the listeners added in code. Needs a hit-taking Graphic on its
+// object or a child (usually a UIImage).
+class Button : public Component, public IPointerClickHandler {
+  ENG_REFLECT(Button);
+
+ public:
+  bool interactable = true;
+  std::vector<ButtonBinding> onClick;
+
+  // Calls the bindings as a click would (does nothing while not interactable or not shown).
+  // A binding with no target or a method no component of it has logs one error line and
+  // the rest still run.
+  void Click();
+  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+
+  void OnPointerClick(const PointerEventData& e) override;
+  void OnCreated() override;
+
+ private:
+  // The targets' ids as first seen (after the load resolved them), so a target destroyed
+  // later is recognised without touching its freed object.
+  void RememberTargets();
+  std::vector<ObjectId> targetIds_;
+  std::vector<std::function<void()>> listeners_;
+};
+
+}  // namespace eng

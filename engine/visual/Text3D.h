@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vec.h"
+#include "engine/visual/TextAlign.h"
+
+namespace eng {
+
+// Text drawn in the world, in this object's local XY plane, read from its -Z side (the side a
+// camera looking along +Z sees). `size` is the line height in local units; the text is
+// centred vertically on the object's origin.
+class Text3D : public Component {
+  ENG_REFLECT(Text3D);
+
+ public:
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float size = 1.0f;
+  TextAlign alignment = TextAlign::Center;
+
+  const std::string& GetText() const { return text; }
+  void SetText(std::string t) { text = std::move(t); }
+  void SetColor(Color c) { color = c; }
+};
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vec.h"
+
+namespace eng {
+class MeshRenderer;
+}
+
+namespace game {
+
+// One coloured part of a gate. Our renderers carry a single colour, so a "material" here is a
+// colour and slot 0 is the only slot a renderer has.
+struct DoorElements {
+  ENG_REFLECT(DoorElements);
+
+ public:
+  eng::MeshRenderer* renderer = nullptr;
+  eng::Color positiveMat{};
+  eng::Color negativeMat{};
+  int32_t materialIndex = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,147 @@
+#include "game/combat/PlayerShootingController.h"
+
+#include <algorithm>
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/Reflect.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/tween/Tween.h"
+#include "game/combat/SmasherController.h"
+#include "game/common/RangeClamp.h"
+#include "game/common/Rounding.h"
+#include "game/economy/IncrementalPowerController.h"
+#include "game/economy/IncrementalWidthController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveSystem.h"
+#include "game/player/PlayerVisualController.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(PlayerShootingController);
+
+void PlayerShootingController::Reflect(eng::TypeBuilder<PlayerShootingController>& t) {
+  t.Field("spawnPoint", &PlayerShootingController::spawnPoint)
+      .Field("smasherPrefab", &PlayerShootingController::smasherPrefab)
+      .Field("startingWidth", &PlayerShootingController::startingWidth)
+      .Field("widthLimits", &PlayerShootingController::widthLimits)
+      .Field("currentWidth", &PlayerShootingController::currentWidth)
+      .Field("widthChangePerIncremental", &PlayerShootingController::widthChangePerIncremental)
+      .Field("startingPower", &PlayerShootingController::startingPower)
+      .Field("powerLimits", &PlayerShootingController::powerLimits)
+      .Field("currentPower", &PlayerShootingController::currentPower)
+      .Field("powerChangePerIncremental", &PlayerShootingController::powerChangePerIncremental)
+      .Field("startingShootingSpeed", &PlayerShootingController::startingShootingSpeed)
+      .Field("shootingSpeedLimits", &PlayerShootingController::shootingSpeedLimits)
+      .Field("currentShootingSpeed", &PlayerShootingController::currentShootingSpeed)
+      .Method("Shoot", &PlayerShootingController::Shoot)
+      .Method("DisableAllSmashers", &PlayerShootingController::DisableAllSmashers)
+      .Method("ResetShooting", &PlayerShootingController::ResetShooting)
+      .Method("UpgradeStartingWidth", &PlayerShootingController::UpgradeStartingWidth)
+      .Method("UpgradeStartingPower", &PlayerShootingController::UpgradeStartingPower);
+}
+
+void PlayerShootingController::OnCreated() { Instance = this; }
+
+void PlayerShootingController::OnDestroyed() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void PlayerShootingController::OnFirstRun() {
+  const int32_t widthLevel = SaveSystem<int32_t>::Load("widthLevel", 1);
+  startingWidth = startingWidth + widthChangePerIncremental * float(widthLevel - 1);
+  ChangeWidth(startingWidth, false);
+  if (IncrementalWidthController::Instance) IncrementalWidthController::Instance->SetLevel(widthLevel, false);
+
+  const int32_t powerLevel = SaveSystem<int32_t>::Load("powerLevel", 1);
+  startingPower = startingPower + powerChangePerIncremental * (powerLevel - 1);
+  ChangePower(startingPower, false);
+  if (IncrementalPowerController::Instance) IncrementalPowerController::Instance->SetLevel(powerLevel, false);
+
+  ChangeShootingSpeed(startingShootingSpeed, false);
+}
+
+void PlayerShootingController::OnFrame() {
+  if (world().input().GetKeyDown(eng::Key::S)) Shoot();
+}
+
+void PlayerShootingController::Shoot() {
+  if (!smasherPrefab) return;
+  eng::Transform* parent = LevelManager::Instance ? LevelManager::Instance->GetLevelTransform() : nullptr;
+  const eng::Vec3 at = spawnPoint ? spawnPoint->position() : transform().position();
+  eng::GameObject* copy = eng::Instantiate(smasherPrefab, parent, at, eng::Quat::Identity());
+  if (!copy) return;
+  SmasherController* smasher = copy->GetComponent<SmasherController>();
+  if (!smasher) {
+    eng::Logf("PlayerShootingController: the smasher template \"%s\" has no SmasherController",
+              smasherPrefab.data->path.c_str());
+    return;
+  }
+
+  // The stats are taken when the timer ends, not now: a gate passed right after the throw
+  // still counts for this smasher.
+  eng::World* w = &world();
+  const eng::ObjectId smasherId = copy->id();
+  eng::GameObject* self = &gameObject();
+  const eng::ObjectId selfId = self->id();
+  eng::DoFloat(*copy, 0.0f, 0.0f, 0.1f, [](float) {}).OnComplete([w, copy, smasherId, self, selfId, smasher] {
+    if (!w->IsAlive(copy, smasherId) || !w->IsAlive(self, selfId)) return;
+    auto* shooter = self->GetComponent<PlayerShootingController>();
+    if (!shooter) return;
+    smasher->SetWidth(shooter->currentWidth);
+    smasher->SetPower(shooter->currentPower);
+  });
+
+  smashers.push_back(smasher);
+}
+
+void PlayerShootingController::ChangeWidth(float changement, bool addition) {
+  const float width = addition ? currentWidth + changement : changement;
+  currentWidth = ClampToRange(width, widthLimits);
+}
+
+void PlayerShootingController::ChangePower(int32_t changement, bool addition) {
+  // Summed wide: two large 32-bit values must not overflow before the clamp brings them back.
+  const int64_t sum = int64_t(addition ? currentPower : 0) + int64_t(changement);
+  currentPower = RoundToInt(ClampToRange(float(sum), powerLimits));
+}
+
+void PlayerShootingController::ChangeShootingSpeed(float changement, bool addition) {
+  const float speed = addition ? currentShootingSpeed + changement : changement;
+  currentShootingSpeed = ClampToRange(speed, shootingSpeedLimits);
+  eng::Logf("%g", double(currentShootingSpeed));
+  if (PlayerVisualController::Instance) PlayerVisualController::Instance->SetShootingAnimSpeed(currentShootingSpeed);
+}
+
+void PlayerShootingController::OnSmasherDisabled(SmasherController* smasherController) {
+  if (!smasherController) return;
+  auto it = std::find(smashers.begin(), smashers.end(), smasherController);
+  if (it != smashers.end()) smashers.erase(it);
+}
+
+void PlayerShootingController::DisableAllSmashers() {
+  // Each smasher removes itself from `smashers` as it goes inactive, so walk a copy.
+  disableScratch_.assign(smashers.begin(), smashers.end());
+  for (SmasherController* s : disableScratch_) s->gameObject().SetActive(false);
+  disableScratch_.clear();
+  smashers.clear();
+}
+
+void PlayerShootingController::ResetShooting() {
+  DisableAllSmashers();
+  ChangeWidth(startingWidth, false);
+  ChangePower(startingPower, false);
+  ChangeShootingSpeed(startingShootingSpeed, false);
+}
+
+void PlayerShootingController::UpgradeStartingWidth() {
+  startingWidth = startingWidth + widthChangePerIncremental;
+  ChangeWidth(startingWidth, false);
+}
+
+void PlayerShootingController::UpgradeStartingPower() {
+  startingPower = startingPower + powerChangePerIncremental;
+  ChangePower(startingPower, false);
+}
+
+}  // namespace game

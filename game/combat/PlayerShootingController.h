@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/content/Prefab.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec.h"
+
+namespace eng {
+class Transform;
+}
+
+namespace game {
+
+class SmasherController;
+
+// Throws the smashers and owns the three shooting stats: smasher width, smasher power and
+// shooting speed (the throw animation's playback rate). It does not decide when to throw: the
+// throw animation's release event calls Shoot.
+class PlayerShootingController : public eng::Component {
+  ENG_REFLECT(PlayerShootingController);
+
+ public:
+  static inline PlayerShootingController* Instance = nullptr;
+
+  // One smasher under the level in play, armed 0.1 s later with the stats of that moment.
+  void Shoot();
+  // addition: add changement to the current value; otherwise set it. Results are clamped.
+  void ChangeWidth(float changement, bool addition);
+  void ChangePower(int32_t changement, bool addition);
+  void ChangeShootingSpeed(float changement, bool addition);
+  void OnSmasherDisabled(SmasherController* smasherController);
+  void DisableAllSmashers();
+  void ResetShooting();
+  void UpgradeStartingWidth();
+  void UpgradeStartingPower();
+
+  float GetCurrentWidth() const { return currentWidth; }
+  int32_t GetCurrentPower() const { return currentPower; }
+  float GetCurrentShootingSpeed() const { return currentShootingSpeed; }
+  float GetStartingWidth() const { return startingWidth; }
+  int32_t GetStartingPower() const { return startingPower; }
+  const std::vector<SmasherController*>& GetSmashers() const { return smashers; }
+
+  void OnCreated() override;
+  void OnFirstRun() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
+
+ private:
+  eng::Transform* spawnPoint = nullptr;
+  eng::Prefab smasherPrefab;
+  float startingWidth = 1;
+  eng::Vec2 widthLimits{0.75f, 3};
+  float currentWidth = 1;
+  float widthChangePerIncremental = 0.15f;
+  int32_t startingPower = 1;
+  eng::Vec2 powerLimits{1, 100};
+  int32_t currentPower = 1;
+  int32_t powerChangePerIncremental = 1;
+  float startingShootingSpeed = 1;
+  eng::Vec2 shootingSpeedLimits{0.5f, 5};
+  float currentShootingSpeed = 1;
+  std::vector<SmasherController*> smashers;
+
+  std::vector<SmasherController*> disableScratch_;
+};
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+class Transform;
+}
+
+namespace game {
+
+class Level;
+
+// Owns the level in play: maps the level number to a template, replaces the level object on
+// every load and remembers both numbers across runs.
+class LevelManager : public eng::Component {
+  ENG_REFLECT(LevelManager);
+
+ public:
+  static inline LevelManager* Instance = nullptr;
+
+  void NextLevel();
+  void RestartLevel();
+  int GetLevelNum() const { return currentLevelNum; }
+  int GetLastPlayedLevelNum() const { return lastPlayedLevelNum; }
+  bool isThisLastLevel() const { return currentLevelNum == levelCount; }
+  Level* GetLevel() const { return currentLevel; }
+  // The root of the level in play; smashers are thrown under it. Without a level (no
+  // templates configured) the manager's own object stands in, so throws still have a parent.
+  eng::Transform* GetLevelTransform() const;
+  // The template path for a number: folderName/levelNameWithoutLevelNumber + n.
+  std::string TemplatePath(int n) const;
+
+  void OnCreated() override;
+  void OnFirstRun() override;
+  void OnDestroyed() override;
+
+ private:
+  void LoadLevel(bool restart);
+
+  std::string folderName = "Levels";
+  std::string levelNameWithoutLevelNumber = "Level";
+  int levelCount = 0;
+  int currentLevelNum = 1;
+  Level* currentLevel = nullptr;
+  bool isFirstLevel = true;
+  int lastPlayedLevelNum = 0;
+  bool lockFPS = false;
+  int targetFrameRate = 60;
+};
+
+}  // namespace game

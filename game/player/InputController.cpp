@@ -1,0 +1,58 @@
+#include "game/player/InputController.h"
+
+#include "engine/content/Reflect.h"
+#include "engine/core/World.h"
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerMovementController.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(InputController);
+
+void InputController::Reflect(eng::TypeBuilder<InputController>& t) {
+  t.Field("showRoom", &InputController::showRoom);
+}
+
+void InputController::OnCreated() { Instance = this; }
+
+void InputController::OnDestroyed() {
+  if (Instance == this) Instance = nullptr;
+}
+
+eng::Vec3 InputController::CurrentPointer() const {
+  const eng::Vec2 p = world().input().pointerPosition();
+  return {p.x, p.y, 0};
+}
+
+void InputController::GiveInput(eng::Vec2 movementChange) {
+  if (PlayerMovementController::Instance) PlayerMovementController::Instance->SetMovementChange(movementChange);
+}
+
+void InputController::PointerDown() {
+  // A second finger while one is held must not move the reference point.
+  if (mouseDown) return;
+  if (!showRoom && GameManager::CompareGamePhase(GameManager::GamePhase::Start)) GameManager::StartToMove();
+  mouseDown = true;
+  firstMousePos = CurrentPointer();
+}
+
+void InputController::PointerMove() {
+  if (!mouseDown) return;
+  const eng::Vec3 p = CurrentPointer();
+  const int width = world().input().screenWidth();
+  const int height = world().input().screenHeight();
+  // A minimised window reports a zero-sized screen; there is no fraction to hand over then.
+  if (width > 0 && height > 0) {
+    GiveInput({(p.x - firstMousePos.x) / float(width), (p.y - firstMousePos.y) / float(height)});
+  }
+  firstMousePos = p;
+}
+
+void InputController::PointerUp() {
+  if (!mouseDown) return;
+  mouseDown = false;
+  GiveInput({0, 0});
+  firstMousePos = CurrentPointer();
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/content/Prefab.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Quat.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+// Tagged pools of reusable scene objects. Objects are never handed back: a copy is free as
+// soon as its owner sets it inactive, and it is reused when it is back at the front of its
+// tag's queue. When the front copy is still busy the pool grows by one copy.
+class ObjectPooler : public eng::Component {
+  ENG_REFLECT(ObjectPooler);
+
+ public:
+  // One kind of pooled object, filled in the scene file.
+  struct Pool {
+    ENG_REFLECT(Pool);
+
+   public:
+    std::string tag;
+    eng::Prefab prefab;
+    int32_t size = 0;
+  };
+
+  static inline ObjectPooler* Instance = nullptr;
+
+  std::vector<Pool> pools;
+  // Per tag, every copy ever made for it, front first. Ids rather than pointers, so a copy
+  // destroyed behind the pool's back is seen as gone instead of dangling.
+  std::map<std::string, std::deque<eng::ObjectId>, std::less<>> poolDictionary;
+
+  // Hands out a placed, active object of the tag's pool; null for a tag no pool has.
+  eng::GameObject* SpawnFromPool(const std::string& tag, eng::Vec3 position, eng::Quat rotation);
+
+  void OnCreated() override;
+  void OnDestroyed() override;
+
+ private:
+  eng::GameObject* AddAnotherToPool(const std::string& tag);
+};
+
+}  // namespace game

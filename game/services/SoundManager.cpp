@@ -1,0 +1,59 @@
+#include "game/services/SoundManager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/content/Reflect.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/flow/SaveSystem.h"
+#include "game/services/SoundOverlapBlocker.h"
+
+namespace game {
+
+ENG_REGISTER_RECORD(Sound);
+ENG_REGISTER_COMPONENT(SoundManager);
+
+void Sound::Reflect(eng::TypeBuilder<Sound>& t) {
+  t.Field("tag", &Sound::tag).Field("clip", &Sound::clip).Field("audioSource", &Sound::audioSource);
+}
+
+void SoundManager::Reflect(eng::TypeBuilder<SoundManager>& t) { t.Field("sounds", &SoundManager::sounds); }
+
+void SoundManager::OnCreated() {
+  Instance = this;
+  clipPool.clear();
+  sourcePool.clear();
+  for (const Sound& s : sounds) {
+    if (clipPool.count(s.tag)) {
+      // Tags must be unique: registration stops at the first repeat.
+      eng::Log("error: SoundManager: the tag \"" + s.tag + "\" is used twice; later sounds are not registered");
+      break;
+    }
+    clipPool[s.tag] = s.clip;
+    sourcePool[s.tag] = s.audioSource;
+  }
+}
+
+void SoundManager::OnFirstRun() { soundOn = SaveSystem<bool>::Load("sound", true); }
+
+void SoundManager::OnDestroyed() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void SoundManager::Play(const std::string& tag) {
+  if (!soundOn) return;
+  auto clips = clipPool.find(tag);
+  if (clips == clipPool.end()) return;
+  if (!SoundOverlapBlocker::IsAvailableToPlayImpactSound()) return;
+  if (clips->second.empty()) return;
+  int i = world().random().Range(0, int(clips->second.size()));
+  eng::AudioSource* source = sourcePool[tag];
+  if (!source) return;
+  source->PlayOneShot(clips->second[size_t(i)], 1.0f);
+}
+
+void SoundManager::SoundOnOff(bool onOff) {
+  soundOn = onOff;
+  SaveSystem<bool>::Save("sound", onOff);
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#include "game/ui/CameraController.h"
+
+#include "engine/content/Reflect.h"
+#include "engine/core/World.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/platform/Platform.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(CameraController);
+
+void CameraController::Reflect(eng::TypeBuilder<CameraController>& t) {
+  t.Field("leftConfettiFX", &CameraController::leftConfettiFX)
+      .Field("rightConfettiFX", &CameraController::rightConfettiFX)
+      .Method("PlayLeftConfetti", &CameraController::PlayLeftConfetti)
+      .Method("PlayRightConfetti", &CameraController::PlayRightConfetti);
+}
+
+void CameraController::OnCreated() { Instance = this; }
+
+void CameraController::OnDestroyed() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void CameraController::PlayConfettiFXs() {
+  if (world().random().Range(0, 2) == 1) {
+    PlayLeftConfetti();
+    Invoke("PlayRightConfetti", 0.25f);
+    Invoke("PlayLeftConfetti", 0.5f);
+  } else {
+    PlayRightConfetti();
+    Invoke("PlayLeftConfetti", 0.25f);
+    Invoke("PlayRightConfetti", 0.5f);
+  }
+  randomizedConffettiFXs = true;
+}
+
+void CameraController::Burst(eng::ParticleSystem* fx, const char* method) {
+  if (!fx) return;
+  fx->Play();
+  eng::Platform::haptics().MediumImpact();
+  if (randomizedConffettiFXs) Invoke(method, world().random().Range(2.0f, 3.0f));
+}
+
+void CameraController::PlayLeftConfetti() { Burst(leftConfettiFX, "PlayLeftConfetti"); }
+void CameraController::PlayRightConfetti() { Burst(rightConfettiFX, "PlayRightConfetti"); }
+
+void CameraController::ResetCamera() { StopConfettiVFXs(); }
+
+void CameraController::StopConfettiVFXs() {
+  randomizedConffettiFXs = false;
+  CancelInvoke("PlayRightConfetti");
+  CancelInvoke("PlayLeftConfetti");
+}
+
+}  // namespace game

@@ -1,0 +1,491 @@
+#include "game/ui/UIManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/Reflect.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "engine/view/Camera.h"
+#include "game/economy/IncrementalLengthController.h"
+#include "game/economy/RequiredInstance.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(UIManager);
+
+namespace {
+
+// An easing field read from its name.
+struct EasingField final : eng::FieldInfo {
+  eng::Easing UIManager::*member = nullptr;
+  bool Read(void* object, const nlohmann::json& value, eng::LoadContext&, std::string& error) const override {
+    eng::Easing easing{};
+    if (!value.is_string() || !eng::EasingFromName(value.get<std::string>(), easing)) {
+      error = "expected the name of an easing, such as \"InBack\"";
+      return false;
+    }
+    static_cast<UIManager*>(static_cast<eng::Component*>(object))->*member = easing;
+    return true;
+  }
+};
+
+}  // namespace
+
+namespace {
+constexpr int kPrebuiltCoins = 20;
+constexpr int kMaxCoinsPerBurst = 10000;
+}  // namespace
+
+void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
+  t.Field("canvasRectTransform", &UIManager::canvasRectTransform)
+      .Field("floatingMoneyTextRectTransforms", &UIManager::floatingMoneyTextRectTransforms)
+      .Field("floatingMoneyTexts", &UIManager::floatingMoneyTexts)
+      .Field("floatingMoneyTextStr", &UIManager::floatingMoneyTextStr)
+      .Field("totalMoneyText", &UIManager::totalMoneyText)
+      .Field("totalMoneyTextStr", &UIManager::totalMoneyTextStr)
+      .Field("inputVisualsParent", &UIManager::inputVisualsParent)
+      .Field("levelText", &UIManager::levelText)
+      .Field("levelTextStr", &UIManager::levelTextStr)
+      .Field("areaNameText", &UIManager::areaNameText)
+      .Field("focuser", &UIManager::focuser)
+      .Field("tutorialText", &UIManager::tutorialText)
+      .Field("playerLevelText", &UIManager::playerLevelText)
+      .Field("playerLevelTextStr", &UIManager::playerLevelTextStr)
+      .Field("playerLevelFilledBar", &UIManager::playerLevelFilledBar)
+      .Field("floatingXpTextRectTransforms", &UIManager::floatingXpTextRectTransforms)
+      .Field("floatingXpTexts", &UIManager::floatingXpTexts)
+      .Field("floatingXpTextStr", &UIManager::floatingXpTextStr)
+      .Field("successBG", &UIManager::successBG)
+      .Field("successPanel", &UIManager::successPanel)
+      .Field("failBG", &UIManager::failBG)
+      .Field("failPanel", &UIManager::failPanel)
+      .Field("cooldownLocks", &UIManager::cooldownLocks)
+      .Field("incrementalbButtonsParent", &UIManager::incrementalbButtonsParent)
+      .Field("joystick_outer", &UIManager::joystick_outer)
+      .Field("joystick_inner", &UIManager::joystick_inner)
+      .Field("fuelFilledBars", &UIManager::fuelFilledBars)
+      .Field("levelProgressFilledBar", &UIManager::levelProgressFilledBar)
+      .Field("finishMenu", &UIManager::finishMenu)
+      .Field("keepOrSellMenu", &UIManager::keepOrSellMenu)
+      .Field("chooseOneMenu", &UIManager::chooseOneMenu)
+      .Field("rightArrowOnFinishMenu", &UIManager::rightArrowOnFinishMenu)
+      .Field("leftArrowOnFinishMenu", &UIManager::leftArrowOnFinishMenu)
+      .Field("keepOneButtonOnFinishMenu", &UIManager::keepOneButtonOnFinishMenu)
+      .Field("orTextOnFinishMenu", &UIManager::orTextOnFinishMenu)
+      .Field("chooseButtonOnFinishMenu", &UIManager::chooseButtonOnFinishMenu)
+      .Field("valuePerCoin", &UIManager::valuePerCoin)
+      .Field("coinPrefab", &UIManager::coinPrefab)
+      .Field("coinMovementTime", &UIManager::coinMovementTime)
+      .Field("completionText", &UIManager::completionText)
+      .Field("completionString", &UIManager::completionString)
+      .Field("moneyEarnedString", &UIManager::moneyEarnedString)
+      .Field("moneyIconInMoneyBar", &UIManager::moneyIconInMoneyBar)
+      .Field("showRoomButton", &UIManager::showRoomButton)
+      .Field("ownedTextInFinish", &UIManager::ownedTextInFinish)
+      // What scheduled calls and scene buttons reach by name.
+      .Method("ShowSuccessPanel", &UIManager::ShowSuccessPanel)
+      .Method("ShowFailPanel", &UIManager::ShowFailPanel)
+      .Method("HideSuccessPanel", &UIManager::HideSuccessPanel)
+      .Method("HideFailPanel", &UIManager::HideFailPanel)
+      .Method("OnClickNextLevelBtn", &UIManager::OnClickNextLevelBtn)
+      .Method("OnClickRestartBtn", &UIManager::OnClickRestartBtn)
+      .Method("ResetUI", &UIManager::ResetUI)
+      .Method("StartToMove", &UIManager::StartToMove)
+      .Method("ShowIncrementalButtons", &UIManager::ShowIncrementalButtons)
+      .Method("HideIncrementalButtons", &UIManager::HideIncrementalButtons)
+      .Method("OpenInputVisuals", &UIManager::OpenInputVisuals)
+      .Method("CloseInputVisuals", &UIManager::CloseInputVisuals)
+      .Method("CloseFocuser", &UIManager::CloseFocuser)
+      .Method("OpenFinishMenu", &UIManager::OpenFinishMenu)
+      .Method("CloseFinishMenu", &UIManager::CloseFinishMenu)
+      .Method("OpenKeepOrSellMenu", &UIManager::OpenKeepOrSellMenu)
+      .Method("CloseKeepOrSellMenu", &UIManager::CloseKeepOrSellMenu)
+      .Method("OpenChooseOneMenu", &UIManager::OpenChooseOneMenu)
+      .Method("CloseChooseOneMenu", &UIManager::CloseChooseOneMenu)
+      .Method("OpenLeftArrowOnFinishMenu", &UIManager::OpenLeftArrowOnFinishMenu)
+      .Method("CloseLeftArrowOnFinishMenu", &UIManager::CloseLeftArrowOnFinishMenu)
+      .Method("OpenRightArrowOnFinishMenu", &UIManager::OpenRightArrowOnFinishMenu)
+      .Method("CloseRightArrowOnFinishMenu", &UIManager::CloseRightArrowOnFinishMenu)
+      .Method("OpenKeepOneButton", &UIManager::OpenKeepOneButton)
+      .Method("CloseKeepOneButton", &UIManager::CloseKeepOneButton);
+  // Content names the curve ("InBack"), as the tween library spells it.
+  auto ease = std::make_unique<EasingField>();
+  ease->name = "coinMovementEase";
+  ease->member = &UIManager::coinMovementEase;
+  t.info().fields.push_back(std::move(ease));
+  // OpenFocuser() is overloaded; a by-name binding takes the plain one.
+  t.info().methods.push_back({"OpenFocuser", [](eng::Component* c) { static_cast<UIManager*>(c)->OpenFocuser(); }});
+  t.info().methods.push_back({"OnClickButton", [](eng::Component* c) { static_cast<UIManager*>(c)->OnClickButton(""); }});
+}
+
+namespace {
+
+// Every exact occurrence of `placeholder` replaced; a format without it comes back unchanged.
+std::string ReplaceAll(std::string format, const std::string& placeholder, const std::string& value) {
+  for (size_t at = format.find(placeholder); at != std::string::npos;
+       at = format.find(placeholder, at + value.size()))
+    format.replace(at, placeholder.size(), value);
+  return format;
+}
+
+// A float's general text with at most 7 significant digits: 75 reads 75, 12.5 reads 12.5.
+std::string GeneralNumber(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", double(value));
+  return buf;
+}
+
+void SetShown(eng::GameObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+template <class C>
+void SetShown(C* c, bool shown) {
+  if (c) c->gameObject().SetActive(shown);
+}
+
+}  // namespace
+
+void UIManager::OnCreated() { Instance = this; }
+
+void UIManager::OnDestroyed() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void UIManager::OnFirstRun() {
+  if (!coinPrefab) return;
+  for (int i = 0; i < kPrebuiltCoins; ++i)
+    if (eng::RectTransform* coin = SpawnCoin()) coinPool.push_back(coin);
+}
+
+// --- Labels ---------------------------------------------------------------------------
+
+void UIManager::UpdateLevelText(int levelNum) {
+  if (levelText) levelText->SetText(ReplaceAll(levelTextStr, "{levelNum}", std::to_string(levelNum)));
+}
+
+void UIManager::UpdateCollectableCounter(float totalMoney) {
+  if (totalMoneyText)
+    totalMoneyText->SetText(ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney)));
+}
+
+void UIManager::SetAreaNameText(const std::string& areaName) {
+  if (areaNameText) areaNameText->SetText(areaName);
+}
+
+void UIManager::SetTutorialText(const std::string& message, bool enabled) {
+  if (!tutorialText) return;
+  if (tutorialText->gameObject().activeSelf() != enabled) tutorialText->gameObject().SetActive(enabled);
+  tutorialText->SetText(message);
+}
+
+void UIManager::SetPlayerLevelTracker(float normalizedXP, int levelNum) {
+  if (playerLevelText)
+    playerLevelText->SetText(ReplaceAll(playerLevelTextStr, "{levelNum}", std::to_string(levelNum)));
+  if (playerLevelFilledBar) playerLevelFilledBar->SetFillAmount(normalizedXP);
+}
+
+void UIManager::SetCompletionText(float completionRate) {
+  if (completionText)
+    completionText->SetText(ReplaceAll(completionString, "{value}", GeneralNumber(completionRate)));
+}
+
+void UIManager::SetMonenyEarnedText(float moneyVal) {
+  if (completionText)
+    completionText->SetText(ReplaceAll(moneyEarnedString, "{value}", GameManager::KiloFormat(moneyVal)));
+}
+
+void UIManager::UpdateTotalMoneyText(float totalMoney) {
+  if (totalMoney == 0) return;  // NaN is not 0: it animates like any other value
+  if (!totalMoneyText) return;
+  eng::DoText(*totalMoneyText, ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney)), 0.5f,
+              eng::ScrambleMode::Numerals);
+}
+
+// --- Panels and buttons -----------------------------------------------------------------
+
+void UIManager::ShowSuccessPanel() {
+  SetShown(successBG, true);
+  SetShown(successPanel, true);
+}
+void UIManager::HideSuccessPanel() {
+  SetShown(successBG, false);
+  SetShown(successPanel, false);
+}
+void UIManager::ShowFailPanel() {
+  SetShown(failBG, true);
+  SetShown(failPanel, true);
+}
+void UIManager::HideFailPanel() {
+  SetShown(failBG, false);
+  SetShown(failPanel, false);
+}
+
+void UIManager::ShowIncrementalButtons() { SetShown(incrementalbButtonsParent, true); }
+void UIManager::HideIncrementalButtons() { SetShown(incrementalbButtonsParent, false); }
+
+void UIManager::ResetUI() {
+  HideFailPanel();
+  HideSuccessPanel();
+  ShowIncrementalButtons();
+}
+
+void UIManager::StartToMove() {
+  HideIncrementalButtons();
+  SetShowRoomButton(false);
+  // The length button's just-wait image would otherwise come back with the buttons on the
+  // next start screen, long after the purchase it answered.
+  if (auto* length = IncrementalLengthController::Instance) length->CloseJustWaitImg();
+}
+
+void UIManager::SetShowRoomButton(bool val) { SetShown(showRoomButton, val); }
+
+void UIManager::OnClickNextLevelBtn() {
+  if (auto* levels = Required(LevelManager::Instance, "LevelManager")) levels->NextLevel();
+  eng::Platform::haptics().MediumImpact();
+}
+
+void UIManager::OnClickRestartBtn() {
+  if (auto* levels = Required(LevelManager::Instance, "LevelManager")) levels->RestartLevel();
+  eng::Platform::haptics().MediumImpact();
+}
+
+void UIManager::OnClickButton(const std::string& /*tag*/) { eng::Platform::haptics().MediumImpact(); }
+
+// --- Widgets ------------------------------------------------------------------------------
+
+void UIManager::OpenInputVisuals() { SetShown(inputVisualsParent, true); }
+void UIManager::CloseInputVisuals() { SetShown(inputVisualsParent, false); }
+
+void UIManager::OpenFocuser() { SetShown(focuser, true); }
+void UIManager::CloseFocuser() { SetShown(focuser, false); }
+
+void UIManager::OpenFocuser(eng::Vec3 pos, bool ancharedPos) {
+  if (!ancharedPos) pos = WorldPosToScreenPointCamera(pos);
+  if (focuser) focuser->SetAnchoredPosition({pos.x, pos.y});
+  OpenFocuser();
+}
+
+void UIManager::CloseCooldownLock(int index) {
+  if (cooldownLocks.empty()) return;
+  if (index < 0 || size_t(index) >= cooldownLocks.size()) {
+    eng::Logf("UIManager: no cooldown lock %d (there are %zu)", index, cooldownLocks.size());
+    return;
+  }
+  SetShown(cooldownLocks[size_t(index)], false);
+}
+
+void UIManager::SetJoystickOuterPos(eng::Vec3 screenPos) {
+  if (joystick_outer) joystick_outer->transform().SetPosition(screenPos);
+}
+void UIManager::SetJoystickInnerPos(eng::Vec3 screenPos) {
+  if (joystick_inner) joystick_inner->transform().SetPosition(screenPos);
+}
+void UIManager::SetJoystickOuterPos(eng::Vec3 screenPos, bool open) {
+  if (!joystick_outer) return;
+  joystick_outer->gameObject().SetActive(open);
+  joystick_outer->transform().SetPosition(screenPos);
+}
+void UIManager::SetJoystickInnerPos(eng::Vec3 screenPos, bool open) {
+  if (!joystick_inner) return;
+  joystick_inner->gameObject().SetActive(open);
+  joystick_inner->transform().SetPosition(screenPos);
+}
+
+void UIManager::UpdateFuelMeter(float normalizedVal) {
+  for (eng::UIImage* bar : fuelFilledBars)
+    if (bar) bar->SetFillAmount(normalizedVal);
+}
+
+void UIManager::UpdateLevelProgress(int collectedMiniCubeCount, int requiredMiniCubeCount) {
+  if (!levelProgressFilledBar) return;
+  float fill = 0;
+  if (requiredMiniCubeCount != 0)
+    fill = eng::Clamp01(static_cast<float>(collectedMiniCubeCount) / static_cast<float>(requiredMiniCubeCount));
+  levelProgressFilledBar->SetFillAmount(fill);
+}
+
+void UIManager::OpenFinishMenu() {
+  if (!finishMenu) return;
+  CloseChooseOneMenu();
+  OpenKeepOrSellMenu();
+  finishMenu->SetActive(true);
+}
+void UIManager::CloseFinishMenu() { SetShown(finishMenu, false); }
+void UIManager::OpenKeepOrSellMenu() { SetShown(keepOrSellMenu, true); }
+void UIManager::CloseKeepOrSellMenu() { SetShown(keepOrSellMenu, false); }
+
+void UIManager::OpenChooseOneMenu() {
+  if (!chooseOneMenu) return;
+  OpenLeftArrowOnFinishMenu();
+  OpenRightArrowOnFinishMenu();
+  chooseOneMenu->SetActive(true);
+}
+void UIManager::CloseChooseOneMenu() { SetShown(chooseOneMenu, false); }
+
+void UIManager::OpenLeftArrowOnFinishMenu() { SetShown(leftArrowOnFinishMenu, true); }
+void UIManager::CloseLeftArrowOnFinishMenu() { SetShown(leftArrowOnFinishMenu, false); }
+void UIManager::OpenRightArrowOnFinishMenu() { SetShown(rightArrowOnFinishMenu, true); }
+void UIManager::CloseRightArrowOnFinishMenu() { SetShown(rightArrowOnFinishMenu, false); }
+
+void UIManager::OpenKeepOneButton() {
+  if (!keepOneButtonOnFinishMenu) return;
+  keepOneButtonOnFinishMenu->SetActive(true);
+  SetShown(orTextOnFinishMenu, true);
+}
+void UIManager::CloseKeepOneButton() {
+  if (!keepOneButtonOnFinishMenu) return;
+  keepOneButtonOnFinishMenu->SetActive(false);
+  SetShown(orTextOnFinishMenu, false);
+}
+
+void UIManager::SetActiveChooseButton(bool val) { SetShown(chooseButtonOnFinishMenu, val); }
+void UIManager::SetOwnedText(bool val) { SetShown(ownedTextInFinish, val); }
+
+// --- Conversions --------------------------------------------------------------------------
+
+namespace {
+const eng::Camera* MainCamera() {
+  const eng::Camera* camera = eng::Camera::Main();
+  if (!camera) Required<const eng::Camera>(nullptr, "a main camera");
+  return camera;
+}
+}  // namespace
+
+eng::Vec2 UIManager::WorldPosToScreenPoint(eng::Vec3 worldPos) const {
+  const eng::Camera* camera = MainCamera();
+  if (!camera) return {};
+  const eng::Vec3 s = camera->WorldToScreenPoint(worldPos);
+  return {s.x, s.y};
+}
+
+eng::Vec3 UIManager::ScreenPointToWorldPos(eng::Vec2 screenPoint, float valZ) const {
+  const eng::Camera* camera = MainCamera();
+  if (!camera) return {};
+  return camera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, valZ});
+}
+
+eng::Vec3 UIManager::WorldPosToScreenPointCamera(eng::Vec3 pos) const {
+  const eng::Camera* camera = MainCamera();
+  if (!camera) return {};
+  const eng::Vec3 s = camera->WorldToScreenPoint(pos);
+  const float pw = float(camera->pixelWidth()), ph = float(camera->pixelHeight());
+  // Without a canvas rect, the whole screen stands in for it.
+  eng::Vec2 r{pw, ph}, d{pw, ph};
+  if (canvasRectTransform) {
+    const eng::Rect rect = canvasRectTransform->rect();
+    r = {rect.width, rect.height};
+    d = canvasRectTransform->sizeDelta();
+  }
+  return {s.x * (r.x / pw) - d.x * 0.5f, s.y * (r.y / ph) - d.y * 0.5f, 0};
+}
+
+// --- Floating texts and coins -----------------------------------------------------------------
+
+void UIManager::FloatMoneyText(eng::Vec3 worldPos, float moneyAmount) {
+  if (floatingMoneyTexts.empty()) return;
+  const eng::Vec2 s = WorldPosToScreenPoint(worldPos);
+  const size_t i = size_t(currentFloatingMoneyTextIndex);
+  if (i < floatingMoneyTexts.size() && i < floatingMoneyTextRectTransforms.size() && floatingMoneyTexts[i] &&
+      floatingMoneyTextRectTransforms[i]) {
+    floatingMoneyTexts[i]->SetText(ReplaceAll(floatingMoneyTextStr, "{money}", GameManager::KiloFormat(moneyAmount)));
+    eng::Transform& rect = floatingMoneyTextRectTransforms[i]->transform();
+    rect.SetPosition({s.x, s.y, 0});
+    eng::KillTweensOf(rect, false);
+    eng::DoScale(rect, 1.0f, 0.25f).SetEase(eng::Easing::OutBack);
+    eng::DoBlendableMoveBy(rect, {0, 100, 0}, 1.0f).SetEase(eng::Easing::Linear).SetDelay(0.25f);
+    eng::DoScale(rect, 0.0f, 0.25f).SetEase(eng::Easing::Linear).SetDelay(1.5f);
+  } else {
+    eng::Log("UIManager: the floating money texts and their rects must pair up, every one assigned");
+  }
+  if (++currentFloatingMoneyTextIndex >= int(floatingMoneyTexts.size())) currentFloatingMoneyTextIndex = 0;
+}
+
+void UIManager::FloatXpText(float xpVal, eng::Vec3 worldPos) {
+  if (floatingXpTextRectTransforms.empty()) return;
+  const eng::Vec2 s = WorldPosToScreenPoint(worldPos);
+  const size_t j = size_t(currentFloatingXpTextIndex);
+  if (j < floatingXpTexts.size() && j < floatingXpTextRectTransforms.size() && floatingXpTexts[j] &&
+      floatingXpTextRectTransforms[j]) {
+    eng::UIText& text = *floatingXpTexts[j];
+    text.SetText(ReplaceAll(floatingXpTextStr, "{value}", GeneralNumber(xpVal)));
+    eng::Transform& rect = floatingXpTextRectTransforms[j]->transform();
+    rect.SetPosition({s.x, s.y, 0});
+    eng::KillTweensOf(rect, false);
+    eng::DoFade(text, 1.0f, 0.0f);
+    eng::DoBlendableMoveBy(rect, {0, 100, 0}, 1.0f).SetEase(eng::Easing::Linear).SetDelay(0.25f);
+    eng::DoFade(text, 0.0f, 1.0f).SetEase(eng::Easing::Linear).SetDelay(0.25f);
+  } else {
+    eng::Log("UIManager: the floating XP texts and their rects must pair up, every one assigned");
+  }
+  if (++currentFloatingXpTextIndex >= int(floatingXpTextRectTransforms.size())) currentFloatingXpTextIndex = 0;
+}
+
+eng::RectTransform* UIManager::SpawnCoin() {
+  if (!coinPrefab || !totalMoneyText) {
+    Required<eng::RectTransform>(nullptr, "UIManager.coinPrefab and totalMoneyText");
+    return nullptr;
+  }
+  eng::GameObject* copy = eng::Instantiate(coinPrefab, &totalMoneyText->transform());
+  if (!copy) return nullptr;
+  eng::RectTransform* rect = copy->GetComponent<eng::RectTransform>();
+  if (!rect) {
+    eng::Log("UIManager: the coin template has no RectTransform at its root");
+    world().Destroy(copy);
+  }
+  return rect;
+}
+
+eng::RectTransform* UIManager::GetNextCoin() {
+  eng::RectTransform* coin = nullptr;
+  // Only the head is looked at: a free coin further back waits its turn.
+  if (coinPool.empty() || coinPool.front()->gameObject().activeSelf()) {
+    coin = SpawnCoin();
+    if (!coin) return nullptr;
+  } else {
+    coin = coinPool.front();
+    coinPool.pop_front();
+  }
+  coinPool.push_back(coin);
+  return coin;
+}
+
+void UIManager::SendCoinsToMoneyBar(float value, eng::Vec3 pos) {
+  const double coins = std::ceil(double(value) / double(valuePerCoin));
+  if (!(coins >= 1)) return;  // also a NaN value
+  // A guard against a runaway amount making coins by the million (they are never freed);
+  // far above any burst the game makes.
+  const int n = coins > double(kMaxCoinsPerBurst) ? kMaxCoinsPerBurst : int(coins);
+  for (int k = 0; k < n; ++k) {
+    eng::RectTransform* coin = GetNextCoin();
+    if (!coin) return;
+    coin->gameObject().SetActive(true);
+    const eng::Vec3 p = pos + world().random().InsideUnitSphere() * 0.25f;
+    const eng::Vec2 s = WorldPosToScreenPoint(p);
+    eng::Transform& t = coin->transform();
+    t.SetPosition({s.x, s.y, 0});
+    eng::KillTweensOf(t, false);
+    eng::GameObject* object = &coin->gameObject();
+    eng::DoLocalMove(t, {0, 0, 0}, coinMovementTime).SetEase(coinMovementEase).OnComplete([object] {
+      object->SetActive(false);
+    });
+  }
+}
+
+eng::Vec3 UIManager::GetTotalMoneyIconScreenPoint() const {
+  if (!moneyIconInMoneyBar) return {};
+  return moneyIconInMoneyBar->transform().position();
+}
+
+}  // namespace game

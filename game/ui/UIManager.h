@@ -1,0 +1,160 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/content/Prefab.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec.h"
+#include "engine/tween/Easing.h"
+
+namespace eng {
+class GameObject;
+class RectTransform;
+class UIText;
+class UIImage;
+class Button;
+}  // namespace eng
+
+namespace game {
+
+// Owns every element of the screen-overlay HUD canvas: the level label, the money counter,
+// the end panels, the upgrade-button panel, the floating money and XP texts, the coin flights
+// to the money bar, and a set of widgets that scene controls may drive. Other code never
+// touches UI elements itself; it calls UIManager::Instance.
+class UIManager : public eng::Component {
+  ENG_REFLECT(UIManager);
+
+ public:
+  static inline UIManager* Instance = nullptr;
+
+  // Driven by the game.
+  void UpdateLevelText(int levelNum);
+  void UpdateCollectableCounter(float totalMoney);
+  void ResetUI();
+  void StartToMove();
+  void ShowSuccessPanel();  // reached by name: "ShowSuccessPanel"
+  void ShowFailPanel();     // reached by name: "ShowFailPanel"
+  // For the headless state file and tests.
+  bool IsSuccessPanelShown() const;
+  bool IsFailPanelShown() const;
+  void OnClickNextLevelBtn();
+  void OnClickRestartBtn();
+  void OnClickButton(const std::string& tag);
+
+  // Called by no other part; scene controls may call them.
+  void HideSuccessPanel();
+  void HideFailPanel();
+  void ShowIncrementalButtons();
+  void HideIncrementalButtons();
+  void OpenInputVisuals();
+  void CloseInputVisuals();
+  void SetAreaNameText(const std::string& areaName);
+  void OpenFocuser();
+  void CloseFocuser();
+  void OpenFocuser(eng::Vec3 pos, bool ancharedPos);
+  void SetTutorialText(const std::string& message, bool enabled);
+  void SetPlayerLevelTracker(float normalizedXP, int levelNum);
+  void CloseCooldownLock(int index);
+  void SetJoystickOuterPos(eng::Vec3 screenPos);
+  void SetJoystickInnerPos(eng::Vec3 screenPos);
+  void SetJoystickOuterPos(eng::Vec3 screenPos, bool open);
+  void SetJoystickInnerPos(eng::Vec3 screenPos, bool open);
+  void UpdateFuelMeter(float normalizedVal);
+  void UpdateLevelProgress(int collectedMiniCubeCount, int requiredMiniCubeCount);
+  void OpenFinishMenu();
+  void CloseFinishMenu();
+  void OpenKeepOrSellMenu();
+  void CloseKeepOrSellMenu();
+  void OpenChooseOneMenu();
+  void CloseChooseOneMenu();
+  void OpenLeftArrowOnFinishMenu();
+  void CloseLeftArrowOnFinishMenu();
+  void OpenRightArrowOnFinishMenu();
+  void CloseRightArrowOnFinishMenu();
+  void OpenKeepOneButton();
+  void CloseKeepOneButton();
+  void SetActiveChooseButton(bool val);
+  void SetOwnedText(bool val);
+  void SetCompletionText(float completionRate);
+  void SetMonenyEarnedText(float moneyVal);
+  void UpdateTotalMoneyText(float totalMoney);
+
+  // Conversions through the scene's main camera. Screen points are pixels, origin
+  // bottom-left; on the overlay canvas a UI element's world position is its screen point.
+  eng::Vec2 WorldPosToScreenPoint(eng::Vec3 worldPos) const;
+  eng::Vec3 ScreenPointToWorldPos(eng::Vec2 screenPoint, float valZ) const;
+  eng::Vec3 WorldPosToScreenPointCamera(eng::Vec3 pos) const;
+
+  // Floating texts and coin flights.
+  void FloatMoneyText(eng::Vec3 worldPos, float moneyAmount);
+  void FloatXpText(float xpVal, eng::Vec3 worldPos);
+  void SendCoinsToMoneyBar(float value, eng::Vec3 pos);
+  eng::Vec3 GetTotalMoneyIconScreenPoint() const;
+
+  // For tests and tools: every coin made so far, in order of last use.
+  const std::deque<eng::RectTransform*>& CoinPool() const { return coinPool; }
+  int FloatingMoneyTextIndex() const { return currentFloatingMoneyTextIndex; }
+  int FloatingXpTextIndex() const { return currentFloatingXpTextIndex; }
+
+  void OnCreated() override;
+  void OnFirstRun() override;
+  void OnDestroyed() override;
+
+ private:
+  void SetShowRoomButton(bool val);
+  eng::RectTransform* GetNextCoin();
+  eng::RectTransform* SpawnCoin();
+
+  eng::RectTransform* canvasRectTransform = nullptr;
+  std::vector<eng::RectTransform*> floatingMoneyTextRectTransforms;
+  std::vector<eng::UIText*> floatingMoneyTexts;
+  int currentFloatingMoneyTextIndex = 0;
+  std::string floatingMoneyTextStr = "{money}$";
+  eng::UIText* totalMoneyText = nullptr;
+  std::string totalMoneyTextStr = "{money}$";
+  eng::GameObject* inputVisualsParent = nullptr;
+  eng::UIText* levelText = nullptr;
+  std::string levelTextStr = "LEVEL {levelNum}";
+  eng::UIText* areaNameText = nullptr;
+  eng::RectTransform* focuser = nullptr;
+  eng::UIText* tutorialText = nullptr;
+  eng::UIText* playerLevelText = nullptr;
+  std::string playerLevelTextStr = "LEVEL {levelNum}";
+  eng::UIImage* playerLevelFilledBar = nullptr;
+  std::vector<eng::RectTransform*> floatingXpTextRectTransforms;
+  std::vector<eng::UIText*> floatingXpTexts;
+  std::string floatingXpTextStr = "+XP";
+  int currentFloatingXpTextIndex = 0;
+  eng::GameObject* successBG = nullptr;
+  eng::RectTransform* successPanel = nullptr;
+  eng::GameObject* failBG = nullptr;
+  eng::RectTransform* failPanel = nullptr;
+  std::vector<eng::GameObject*> cooldownLocks;
+  eng::GameObject* incrementalbButtonsParent = nullptr;
+  eng::RectTransform* joystick_outer = nullptr;
+  eng::RectTransform* joystick_inner = nullptr;
+  std::vector<eng::UIImage*> fuelFilledBars;
+  eng::UIImage* levelProgressFilledBar = nullptr;
+  eng::GameObject* finishMenu = nullptr;
+  eng::GameObject* keepOrSellMenu = nullptr;
+  eng::GameObject* chooseOneMenu = nullptr;
+  eng::GameObject* rightArrowOnFinishMenu = nullptr;
+  eng::GameObject* leftArrowOnFinishMenu = nullptr;
+  eng::GameObject* keepOneButtonOnFinishMenu = nullptr;
+  eng::GameObject* orTextOnFinishMenu = nullptr;
+  eng::Button* chooseButtonOnFinishMenu = nullptr;
+  float valuePerCoin = 5;
+  eng::Prefab coinPrefab;
+  std::deque<eng::RectTransform*> coinPool;
+  float coinMovementTime = 2;
+  eng::Easing coinMovementEase = eng::Easing::InBack;
+  eng::UIText* completionText = nullptr;
+  std::string completionString = "%{value} COMPLETED";
+  std::string moneyEarnedString = "{value}$ EARNED";
+  eng::RectTransform* moneyIconInMoneyBar = nullptr;
+  eng::GameObject* showRoomButton = nullptr;
+  eng::GameObject* ownedTextInFinish = nullptr;
+};
+
+}  // namespace game

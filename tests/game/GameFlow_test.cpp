@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/Platform.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveSystem.h"
+
+using namespace game;
+using Phase = GameManager::GamePhase;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A content folder of N one-object level templates and a temporary data folder.
+struct FlowFixture : ::testing::Test {
+  fs::path root;
+  std::unique_ptr<eng::World> world;
+  eng::PlatformRecorders* rec = nullptr;
+  std::unique_ptr<eng::PlatformRecorders> recHolder;
+
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("flow_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root);
+    fs::create_directories(root / "content" / "Resources" / "Levels");
+    fs::create_directories(root / "data");
+    eng::SetDataDirectory((root / "data").string());
+    eng::SetContentRoot((root / "content").string());
+    eng::SetLogEcho(false);
+    eng::ClearLog();
+    world = std::make_unique<eng::World>();
+    recHolder = std::make_unique<eng::PlatformRecorders>(eng::Platform::InstallRecorders());
+    rec = recHolder.get();
+    GameManager::SetGamePhase(Phase::Start);
+    GameManager::tarvelOn = true;
+  }
+  void TearDown() override {
+    world.reset();
+    eng::SetLogEcho(true);
+    fs::remove_all(root);
+  }
+  void WriteLevels(int n) {
+    for (int i = 1; i <= n; ++i)
+      std::ofstream(root / "content" / "Resources" / "Levels" / ("Level" + std::to_string(i) + ".json"))
+          << R"({"name": "Level)" << i << R"(", "components": [{"type": "Level"}]})";
+    eng::ClearPrefabCache();
+  }
+  LevelManager* MakeManager(int levelCount, int startLevel = 1) {
+    eng::LoadSceneText(*world,
+                       R"({"name": "LevelManager", "components": [{"type": "LevelManager", "levelCount": )" +
+                           std::to_string(levelCount) + R"(, "currentLevelNum": )" + std::to_string(startLevel) + "}]}",
+                       "scene.json");
+    world->Step(1.0f / 60);  // first run: loads the first level
+    return LevelManager::Instance;
+  }
+  int LoadedTemplate() const {
+    for (eng::Transform* t : world->roots())
+      if (t->gameObject().name().rfind("Level", 0) == 0 && t->gameObject().name() != "LevelManager" &&
+          !t->gameObject().destroyPending())
+        return std::stoi(t->gameObject().name().substr(5));
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(FlowFixture, PhaseTable) {
+  using Op = void (*)();
+  struct Row {
+    Phase from;
+    Op op;
+    Phase to;
+  };
+  const Row rows[] = {
+      {Phase::Start, GameManager::StartToMove, Phase::Running},
+      {Phase::Start, GameManager::PlayerCameToFinish, Phase::Start},
+      {Phase::Start, GameManager::PlayerFinished, Phase::Start},
+      {Phase::Start, GameManager::PlayerFailed, Phase::Start},
+      {Phase::Running, GameManager::PlayerCameToFinish, Phase::Finishing},
+      {Phase::Running, GameManager::PlayerFinished, Phase::Running},
+      {Phase::Running, GameManager::PlayerFailed, Phase::Failed},
+      {Phase::Finishing, GameManager::PlayerCameToFinish, Phase::Finishing},
+      {Phase::Finishing, GameManager::PlayerFinished, Phase::Finished},
+      {Phase::Finishing, GameManager::PlayerFailed, Phase::Finished},
+      {Phase::Finished, GameManager::PlayerFailed, Phase::Finished},
+      {Phase::Finished, GameManager::PlayerFinished, Phase::Finished},
+      {Phase::Failed, GameManager::PlayerFailed, Phase::Failed},
+      {Phase::Failed, GameManager::PlayerCameToFinish, Phase::Failed},
+      {Phase::Running, GameManager::ResetGame, Phase::Start},
+      {Phase::Failed, GameManager::LevelLoaded, Phase::Start},
+  };
+  for (const Row& r : rows) {
+    GameManager::SetGamePhase(r.from);
+    r.op();
+    EXPECT_EQ(GameManager::GetGamePhase(), r.to) << GameManager::PhaseName(r.from);
+  }
+}
+
+TEST_F(FlowFixture, EndOfLevelActionsRunOnce) {
+  GameManager::SetGamePhase(Phase::Running);
+  GameManager::PlayerFailed();
+  GameManager::PlayerFailed();
+  int failed = 0;
+  for (auto& e : rec->analytics.events) failed += e.name == "LevelFailed";
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(rec->haptics.Count(eng::HapticKind::Failure), 1);
+  EXPECT_EQ(std::count(eng::LogLines().begin(), eng::LogLines().end(), "Failed"), 1);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("lastLevelNum", -1), -1) << "nothing is saved on failure";
+}
+
+TEST_F(FlowFixture, ReachedWhileFinishingWinsWithTheLevelPayload) {
+  // Level 12 played on template 3: with one template configured, every level above it
+  // replays the template saved last.
+  WriteLevels(3);
+  SaveSystem<int32_t>::Save("lastLevelNum", 12);
+  SaveSystem<int32_t>::Save("lastLoadedLevelNum", 3);
+  LevelManager* lm = MakeManager(1);
+  ASSERT_NE(lm, nullptr);
+  ASSERT_EQ(lm->GetLevelNum(), 12);
+  ASSERT_EQ(lm->GetLastPlayedLevelNum(), 3);
+  rec->analytics.events.clear();
+  GameManager::SetGamePhase(Phase::Finishing);
+  GameManager::PlayerFailed();
+  EXPECT_EQ(GameManager::GetGamePhase(), Phase::Finished);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("lastLevelNum", 0), 13);
+  ASSERT_EQ(rec->analytics.events.size(), 1u);
+  EXPECT_EQ(rec->analytics.events[0].name, "LevelCompleted");
+  EXPECT_EQ(rec->analytics.events[0].params,
+            (eng::AnalyticsParams{{"Level", 12}, {"12 Level_Orj:", 3}}));
+  EXPECT_EQ(rec->publisherAnalytics.reports.back(), "LevelCompleted 12");
+  EXPECT_EQ(rec->haptics.Count(eng::HapticKind::Success), 1);
+}
+
+TEST_F(FlowFixture, WithoutTheSwitchNoPublisherCallsButEngineEventsStay) {
+  GameManager::tarvelOn = false;
+  GameManager::LevelLoaded();
+  GameManager::SetGamePhase(Phase::Running);
+  GameManager::PlayerFailed();
+  EXPECT_TRUE(rec->publisherAnalytics.reports.empty());
+  EXPECT_EQ(rec->analytics.events.size(), 2u);
+}
+
+TEST_F(FlowFixture, ResetDuringARunRestoresTimeScaleAndPhase) {
+  world->time().timeScale = 0;
+  GameManager::SetGamePhase(Phase::Running);
+  GameManager::ResetGame();
+  EXPECT_EQ(world->time().timeScale, 1.0f);
+  EXPECT_EQ(GameManager::GetGamePhase(), Phase::Start);
+}
+
+TEST_F(FlowFixture, FreshStartLoadsLevelOneAndSavesTheTemplate) {
+  WriteLevels(20);
+  LevelManager* lm = MakeManager(20);
+  EXPECT_EQ(lm->GetLevelNum(), 1);
+  EXPECT_EQ(LoadedTemplate(), 1);
+  EXPECT_EQ(lm->TemplatePath(1), "Levels/Level1");
+  EXPECT_EQ(SaveSystem<int32_t>::Load("lastLoadedLevelNum", 0), 1);
+  EXPECT_EQ(rec->analytics.events.back().name, "LevelLoad");
+  EXPECT_EQ(std::count(eng::LogLines().begin(), eng::LogLines().end(), "loaded"), 1);
+  EXPECT_FALSE(lm->isThisLastLevel());
+}
+
+TEST_F(FlowFixture, TemplateMapping) {
+  WriteLevels(20);
+  SaveSystem<int32_t>::Save("lastLevelNum", 7);
+  EXPECT_EQ(MakeManager(20)->GetLastPlayedLevelNum(), 7);
+
+  // Level 21 of 20 templates, last played 20: random, never 20; next and restart rules.
+  for (int trial = 0; trial < 30; ++trial) {
+    world = std::make_unique<eng::World>();
+    world->random().Seed(uint64_t(trial));
+    SaveSystem<int32_t>::Save("lastLevelNum", 21);
+    SaveSystem<int32_t>::Save("lastLoadedLevelNum", 20);
+    LevelManager* lm = MakeManager(20);
+    int t = lm->GetLastPlayedLevelNum();
+    ASSERT_GE(t, 1);
+    ASSERT_LE(t, 19);
+    EXPECT_EQ(lm->GetLevelNum(), 21);
+    lm->RestartLevel();
+    EXPECT_EQ(lm->GetLastPlayedLevelNum(), t) << "restart above the count replays the template";
+    EXPECT_EQ(lm->GetLevelNum(), 21);
+    lm->NextLevel();
+    EXPECT_EQ(lm->GetLevelNum(), 22);
+    EXPECT_NE(lm->GetLastPlayedLevelNum(), t);
+    EXPECT_FALSE(lm->isThisLastLevel());
+  }
+}
+
+TEST_F(FlowFixture, OneTemplateIsPlayedForEveryLevelAbove) {
+  WriteLevels(1);
+  SaveSystem<int32_t>::Save("lastLevelNum", 5);
+  SaveSystem<int32_t>::Save("lastLoadedLevelNum", 1);
+  LevelManager* lm = MakeManager(1);
+  EXPECT_EQ(lm->GetLastPlayedLevelNum(), 1);
+  lm->NextLevel();
+  EXPECT_EQ(lm->GetLastPlayedLevelNum(), 1);
+  lm->RestartLevel();
+  EXPECT_EQ(lm->GetLastPlayedLevelNum(), 1);
+  world->Step(0.016f);
+  EXPECT_EQ(LoadedTemplate(), 1);
+}
+
+TEST_F(FlowFixture, AMissingTemplateEndsTheLoadWithoutALevelEvent) {
+  WriteLevels(2);
+  LevelManager* lm = MakeManager(3);
+  lm->NextLevel();
+  lm->NextLevel();  // level 3: no file
+  world->Step(0.016f);
+  EXPECT_EQ(lm->GetLevel(), nullptr);
+  EXPECT_EQ(lm->GetLastPlayedLevelNum(), 2);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("lastLoadedLevelNum", 0), 2);
+  EXPECT_EQ(LoadedTemplate(), 0) << "the old level is gone";
+  int loads = 0;
+  for (auto& e : rec->analytics.events) loads += e.name == "LevelLoad";
+  EXPECT_EQ(loads, 2);
+  EXPECT_NE(lm->GetLevelTransform(), nullptr) << "throws still have a parent";
+}
+
+TEST_F(FlowFixture, NoTemplatesMeansTheSceneIsTheLevel) {
+  LevelManager* lm = MakeManager(0);
+  EXPECT_EQ(lm->GetLevel(), nullptr);
+  EXPECT_EQ(GameManager::GetGamePhase(), Phase::Start);
+  EXPECT_EQ(rec->analytics.events.size(), 1u);
+  EXPECT_EQ(lm->GetLastPlayedLevelNum(), 0);
+}
+
+TEST_F(FlowFixture, StoreLinksAndRandomPoints) {
+  GameManager::RateUs();
+  GameManager::MoreGames();
+  ASSERT_EQ(rec->urlOpener.urls.size(), 2u);
+  EXPECT_EQ(rec->urlOpener.urls[0], std::string("market://details?id=") + eng::Platform::productName());
+  EXPECT_EQ(rec->urlOpener.urls[1], std::string("market://details?q=pname:") + eng::Platform::companyName());
+
+  eng::Box3 box{{1, 2, 3}, {0.5f, 4, 2}};
+  for (int i = 0; i < 200; ++i) {
+    eng::Vec3 p = GameManager::RandomPointInBounds(box, true);
+    EXPECT_EQ(p.y, 2.0f);
+    EXPECT_TRUE(box.Contains(p));
+  }
+  eng::Box3 point{{4, 5, 6}, {0, 0, 0}};
+  EXPECT_EQ(GameManager::RandomPointInBounds(point, false), (eng::Vec3{4, 5, 6}));
+}

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "MoneyTestScene.h"
+#include "game/combat/PlayerShootingController.h"
+
+using namespace game;
+using money_test::MoneyScene;
+
+namespace {
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+struct Kind {
+  const char* name;  // object under /Canvas/Buttons
+  const char* key;
+  bool capped;
+};
+const Kind kKinds[] = {{"Income", "incomeLevel", false},
+                       {"Length", "lengthLevel", true},
+                       {"Power", "powerLevel", true},
+                       {"Width", "widthLevel", true}};
+
+}  // namespace
+
+struct UpgradeScene : MoneyScene {
+  IncrementalButton& ButtonOf(const std::string& name) {
+    return *Obj("/Canvas/Buttons/" + name).GetComponent<IncrementalButton>();
+  }
+  std::string LevelText(const std::string& name) { return Text("/Canvas/Buttons/" + name + "/Level"); }
+  std::string CostText(const std::string& name) { return Text("/Canvas/Buttons/" + name + "/Cost"); }
+  bool NotEnough(const std::string& name) { return Shown("/Canvas/Buttons/" + name + "/NotEnough"); }
+};
+
+TEST_F(UpgradeScene, PowerBoughtWithExactlyThePrice) {
+  Start();
+  money().EarnMoney(5, {0, 0, 0});
+  EXPECT_FALSE(NotEnough("Power"));
+  const int pulses = rec->haptics.Count(eng::HapticKind::MediumImpact);
+
+  IncrementalPowerController::Instance->OnClick();
+  EXPECT_EQ(money().totalMoney, 0);
+  EXPECT_EQ(SaveSystem<float>::Load("totalMoney", -1), 0);
+  EXPECT_EQ(LevelText("Power"), "2");
+  EXPECT_EQ(CostText("Power"), "5.75");
+  EXPECT_EQ(SaveSystem<int32_t>::Load("powerLevel", -1), 2);
+  EXPECT_EQ(ClickSounds(), 1);
+  EXPECT_EQ(rec->haptics.Count(eng::HapticKind::MediumImpact), pulses + 1);
+  EXPECT_TRUE(NotEnough("Power"));
+  EXPECT_EQ(PlayerShootingController::Instance->GetStartingPower(), 2);
+}
+
+TEST_F(UpgradeScene, PressWithoutEnoughMoneyDoesNothing) {
+  Start();
+  money().EarnMoney(4.5f, {0, 0, 0});
+  const int pulses = rec->haptics.Count(eng::HapticKind::MediumImpact);
+  for (const Kind& k : kKinds) ButtonOf(k.name).OnClick();
+  for (const Kind& k : kKinds) {
+    EXPECT_EQ(LevelText(k.name), "1") << k.name;
+    EXPECT_EQ(SaveSystem<int32_t>::Load(k.key, -1), -1) << k.name;
+    EXPECT_TRUE(NotEnough(k.name)) << k.name;
+  }
+  EXPECT_EQ(money().totalMoney, 4.5f);
+  EXPECT_EQ(ClickSounds(), 0);
+  EXPECT_EQ(rec->haptics.Count(eng::HapticKind::MediumImpact), pulses);
+  EXPECT_EQ(PlayerShootingController::Instance->GetStartingPower(), 1);
+}
+
+TEST_F(UpgradeScene, PricesAfterPurchasesMatchSetLevelBitForBit) {
+  Start();
+  IncrementalButton& income = ButtonOf("Income");
+  IncrementalButton& width = ButtonOf("Width");
+  const float listed[] = {5, 5.75f, 6.6125f, 7.604375f, 8.745031f};
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE(k);
+    // In the rule's own order the listed prices come out exactly, but for 7.604375, whose
+    // nearest float is one step below the computed one; cost * 1.15 would miss 6.6125 already.
+    if (k < 5 && k != 3) {
+      EXPECT_EQ(Bits(income.GetCurrentCost()), Bits(listed[k]));
+    } else if (k == 3) {
+      EXPECT_FLOAT_EQ(income.GetCurrentCost(), listed[k]);
+    }
+    width.SetLevel(k + 1, false);
+    EXPECT_EQ(Bits(income.GetCurrentCost()), Bits(width.GetCurrentCost()));
+    SetBalanceQuietly(1e6f);
+    income.OnClick();
+  }
+  // No cap on income: the level keeps counting past 5.
+  EXPECT_EQ(LevelText("Income"), "13");
+  EXPECT_EQ(CostText("Income"), GameManager::KiloFormat(income.GetCurrentCost()));
+}
+
+TEST_F(UpgradeScene, CappedButtonsReadMaxAtTheirLastLevel) {
+  Start();
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    IncrementalButton& b = ButtonOf(k.name);
+    SetBalanceQuietly(1e6f);
+    b.SetLevel(4, false);
+    EXPECT_EQ(LevelText(k.name), "4");
+    EXPECT_EQ(CostText(k.name), "7.6");
+    EXPECT_FALSE(NotEnough(k.name));
+    b.SetLevel(5, false);
+    EXPECT_EQ(LevelText(k.name), k.capped ? "MAX" : "5");
+    EXPECT_EQ(CostText(k.name), k.capped ? "-" : "8.75");
+    EXPECT_EQ(NotEnough(k.name), k.capped);  // whatever the balance
+  }
+}
+
+TEST_F(UpgradeScene, SetLevelSavesOnlyWhenAsked) {
+  Start();
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    IncrementalButton& b = ButtonOf(k.name);
+    b.SetLevel(1, false);
+    EXPECT_EQ(b.GetCurrentCost(), 5);
+    EXPECT_EQ(SaveSystem<int32_t>::Load(k.key, -1), -1);
+    b.SetLevel(3, true);
+    EXPECT_FLOAT_EQ(b.GetCurrentCost(), 6.6125f);
+    EXPECT_EQ(SaveSystem<int32_t>::Load(k.key, -1), 3);
+  }
+}
+
+TEST_F(UpgradeScene, PurchasesAreRestoredOnTheNextStart) {
+  Start();
+  SetBalanceQuietly(1000);
+  IncrementalIncomeController::Instance->OnClick();
+  IncrementalIncomeController::Instance->OnClick();
+  IncrementalLengthController::Instance->OnClick();
+  IncrementalPowerController::Instance->OnClick();
+  const float rate = money().playerIncomeRate;
+  const float incomeCost = ButtonOf("Income").GetCurrentCost();
+  const float balance = money().totalMoney;
+
+  Start();
+  EXPECT_EQ(Bits(money().playerIncomeRate), Bits(rate));
+  EXPECT_FLOAT_EQ(money().playerIncomeRate, 1.3225f);
+  EXPECT_EQ(LevelText("Income"), "3");
+  EXPECT_EQ(Bits(ButtonOf("Income").GetCurrentCost()), Bits(incomeCost));
+  EXPECT_EQ(LevelText("Length"), "2");
+  EXPECT_EQ(LevelText("Power"), "2");
+  EXPECT_EQ(CostText("Power"), "5.75");
+  EXPECT_EQ(LevelText("Width"), "1");
+  EXPECT_EQ(money().totalMoney, balance);
+  // The buttons judged affordability against the loaded balance, not the empty one.
+  for (const Kind& k : kKinds) EXPECT_FALSE(NotEnough(k.name)) << k.name;
+}
+
+TEST_F(UpgradeScene, EachPurchaseRefreshesTheButtonsOfItsRow) {
+  // Marks made stale on purpose: all shown at a balance of 0, then the balance raised without
+  // a refresh. The balance change of the purchase itself refreshes power and width, so the
+  // rows show in the income and length marks.
+  struct Case {
+    const char* bought;
+    bool incomeStale, lengthStale;
+  };
+  const Case cases[] = {{"Income", false, true}, {"Length", false, false}, {"Power", true, true}, {"Width", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bought);
+    std::filesystem::remove_all(root / "data");
+    std::filesystem::create_directories(root / "data");
+    Start();
+    for (const Kind& k : kKinds) ASSERT_TRUE(NotEnough(k.name));
+    SetBalanceQuietly(100);
+    ButtonOf(c.bought).OnClick();
+    EXPECT_EQ(NotEnough("Income"), c.incomeStale);
+    EXPECT_EQ(NotEnough("Length"), c.lengthStale);
+    EXPECT_FALSE(NotEnough("Power"));
+    EXPECT_FALSE(NotEnough("Width"));
+  }
+}
+
+TEST_F(UpgradeScene, LengthJustWaitImageShowsAfterPurchaseUntilTheRunStarts) {
+  Start();
+  EXPECT_FALSE(Shown("/Canvas/Buttons/Length/JustWait"));
+  SetBalanceQuietly(100);
+  IncrementalLengthController::Instance->OnClick();
+  EXPECT_TRUE(Shown("/Canvas/Buttons/Length/JustWait"));
+  GameManager::StartToMove();
+  EXPECT_FALSE(Shown("/Canvas/Buttons"));
+  EXPECT_FALSE(Shown("/Canvas/Buttons/Length/JustWait"));
+  ui().ResetUI();
+  EXPECT_TRUE(Shown("/Canvas/Buttons"));
+  EXPECT_FALSE(Shown("/Canvas/Buttons/Length/JustWait"));
+}
+
+TEST_F(UpgradeScene, ButtonsRefreshWhenTheyBecomeActive) {
+  Start();
+  GameManager::StartToMove();
+  SetBalanceQuietly(100);
+  ButtonOf("Income").SetLevel(2, false);  // hidden: texts change, marks are judged again on show
+  ui().ResetUI();
+  EXPECT_FALSE(NotEnough("Income"));
+  EXPECT_FALSE(NotEnough("Length"));
+  EXPECT_EQ(LevelText("Income"), "2");
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "CombatTestScene.h"
+#include "engine/content/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "game/common/IPooledObject.h"
+#include "game/services/ObjectPooler.h"
+
+using namespace game;
+using combat_test::PrefabFromJson;
+
+namespace {
+
+// Records each announcement with where the object stood at that moment.
+class PoolProbe : public eng::Component, public IPooledObject {
+  ENG_REFLECT(PoolProbe);
+
+ public:
+  void OnObjectSpawn() override {
+    ++spawns;
+    placedWhenAnnounced = transform().position();
+    activeWhenAnnounced = gameObject().activeSelf();
+  }
+  int spawns = 0;
+  eng::Vec3 placedWhenAnnounced{};
+  bool activeWhenAnnounced = false;
+};
+ENG_REGISTER_COMPONENT(PoolProbe);
+void PoolProbe::Reflect(eng::TypeBuilder<PoolProbe>&) {}
+
+struct PoolFixture : combat_test::SceneFixture {
+  eng::Prefab probe = PrefabFromJson("Test/Probe", R"({"name": "Probe", "position": [7, 7, 7],
+      "components": [{"type": "PoolProbe"}]})");
+  eng::Prefab plain = PrefabFromJson("Test/Plain", R"({"name": "Plain"})");
+
+  // The pooler's pools are built when its object is created, so it is made inactive, filled,
+  // then activated.
+  ObjectPooler* MakePooler(std::vector<ObjectPooler::Pool> pools) {
+    eng::GameObject* o = world->CreateObject("ObjectPooler");
+    o->SetActive(false);
+    auto* p = o->AddComponent<ObjectPooler>();
+    p->pools = std::move(pools);
+    o->SetActive(true);
+    return p;
+  }
+  std::deque<eng::ObjectId>& Queue(ObjectPooler* p, const std::string& tag) { return p->poolDictionary.at(tag); }
+  int CopiesInScene(const std::string& name) const {
+    int n = 0;
+    for (eng::Transform* t : world->roots()) n += t->gameObject().name() == name;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(PoolFixture, CreationMakesInactiveTopLevelCopiesAndPublishesInstance) {
+  ObjectPooler* p = MakePooler({{"Enemy", probe, 3}, {"Other", plain, 1}});
+  EXPECT_EQ(ObjectPooler::Instance, p);
+  ASSERT_EQ(Queue(p, "Enemy").size(), 3u);
+  for (eng::ObjectId id : Queue(p, "Enemy")) {
+    eng::GameObject* o = world->Resolve(id);
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(o->activeSelf());
+    EXPECT_EQ(o->parentObject(), nullptr);
+    EXPECT_EQ(o->transform().position(), (eng::Vec3{7, 7, 7})) << "keeps the template's placement";
+  }
+  EXPECT_EQ(Queue(p, "Other").size(), 1u);
+}
+
+TEST_F(PoolFixture, HandOutPlacesActivatesAndAnnouncesOnceAfterPlacing) {
+  ObjectPooler* p = MakePooler({{"Enemy", probe, 2}});
+  const eng::Quat rot = eng::Quat::Euler(0, 90, 0);
+  eng::GameObject* o = p->SpawnFromPool("Enemy", {1, 2, 3}, rot);
+  ASSERT_NE(o, nullptr);
+  EXPECT_TRUE(o->activeSelf());
+  EXPECT_EQ(o->transform().position(), (eng::Vec3{1, 2, 3}));
+  EXPECT_LT(eng::Angle(o->transform().rotation(), rot), 0.01f);
+  auto* probeC = o->GetComponent<PoolProbe>();
+  EXPECT_EQ(probeC->spawns, 1);
+  EXPECT_EQ(probeC->placedWhenAnnounced, (eng::Vec3{1, 2, 3}));
+  EXPECT_TRUE(probeC->activeWhenAnnounced);
+  EXPECT_EQ(Queue(p, "Enemy").back(), o->id()) << "goes to the back of the queue";
+  EXPECT_EQ(Queue(p, "Enemy").size(), 2u);
+
+  eng::GameObject* plainCopy = MakePooler({{"Plain", plain, 1}})->SpawnFromPool("Plain", {4, 5, 6}, eng::Quat{});
+  ASSERT_NE(plainCopy, nullptr) << "no announcement needed";
+  EXPECT_TRUE(plainCopy->activeSelf());
+  EXPECT_EQ(plainCopy->transform().position(), (eng::Vec3{4, 5, 6}));
+}
+
+TEST_F(PoolFixture, UnknownTagsAndOtherCaseFindNothingAndChangeNothing) {
+  ObjectPooler* p = MakePooler({{"Enemy", probe, 2}});
+  const int before = CopiesInScene("Probe");
+  EXPECT_EQ(p->SpawnFromPool("enemy", {}, eng::Quat{}), nullptr);
+  EXPECT_EQ(p->SpawnFromPool("Coin", {}, eng::Quat{}), nullptr);
+  EXPECT_EQ(CopiesInScene("Probe"), before);
+  EXPECT_EQ(Queue(p, "Enemy").size(), 2u);
+  EXPECT_EQ(p->poolDictionary.size(), 1u);
+}
+
+TEST_F(PoolFixture, StrictFifoReusesTheFrontAndGrowsWhenTheFrontIsBusy) {
+  ObjectPooler* p = MakePooler({{"Enemy", probe, 3}});
+  std::deque<eng::ObjectId> initial = Queue(p, "Enemy");
+  eng::GameObject* a = p->SpawnFromPool("Enemy", {}, eng::Quat{});
+  eng::GameObject* b = p->SpawnFromPool("Enemy", {}, eng::Quat{});
+  EXPECT_EQ(a->id(), initial[0]);
+  EXPECT_EQ(b->id(), initial[1]);
+  // Queue now: c (idle), a, b. c is handed out, a freed: the front (a) is reused, not b.
+  eng::GameObject* c = p->SpawnFromPool("Enemy", {}, eng::Quat{});
+  EXPECT_EQ(c->id(), initial[2]);
+  a->SetActive(false);
+  b->SetActive(false);
+  EXPECT_EQ(p->SpawnFromPool("Enemy", {}, eng::Quat{}), a) << "the front one, although b is also free";
+
+  // Queue: b (free), c (busy), a (busy). b is reused; then the front is c, busy: a new copy
+  // is made although nothing else is free, and c stays at the front.
+  EXPECT_EQ(p->SpawnFromPool("Enemy", {}, eng::Quat{}), b);
+  eng::GameObject* grown = p->SpawnFromPool("Enemy", {}, eng::Quat{});
+  EXPECT_NE(grown, a);
+  EXPECT_NE(grown, b);
+  EXPECT_NE(grown, c);
+  EXPECT_EQ(Queue(p, "Enemy").size(), 4u);
+  EXPECT_EQ(Queue(p, "Enemy").front(), c->id());
+  EXPECT_EQ(grown->GetComponent<PoolProbe>()->spawns, 1);
+
+  // A busy front blocks reuse even when a free copy waits behind it.
+  b->SetActive(false);  // queue: c (busy), a (busy), b (free), grown (busy)
+  eng::GameObject* grown2 = p->SpawnFromPool("Enemy", {}, eng::Quat{});
+  EXPECT_NE(grown2, b);
+  EXPECT_EQ(Queue(p, "Enemy").size(), 5u);
+  EXPECT_EQ(CopiesInScene("Probe"), 5);
+}
+
+TEST_F(PoolFixture, EmptyPoolGrowsOneCopyPerBusyRequest) {
+  ObjectPooler* p = MakePooler({{"Enemy", probe, 0}});
+  EXPECT_TRUE(Queue(p, "Enemy").empty());
+  eng::GameObject* first = p->SpawnFromPool("Enemy", {}, eng::Quat{});
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Queue(p, "Enemy").size(), 1u);
+  eng::GameObject* second = p->SpawnFromPool("Enemy", {}, eng::Quat{});
+  EXPECT_NE(second, first);
+  EXPECT_EQ(Queue(p, "Enemy").size(), 2u);
+  first->SetActive(false);
+  EXPECT_EQ(p->SpawnFromPool("Enemy", {}, eng::Quat{}), first);
+  EXPECT_EQ(Queue(p, "Enemy").size(), 2u);
+}
+
+TEST_F(PoolFixture, DestroyedFrontMakesEveryRequestGrow) {
+  ObjectPooler* p = MakePooler({{"Enemy", probe, 2}});
+  world->Destroy(world->Resolve(Queue(p, "Enemy").front()));
+  world->Step(0.01f);
+  eng::GameObject* o = p->SpawnFromPool("Enemy", {}, eng::Quat{});
+  ASSERT_NE(o, nullptr);
+  EXPECT_NE(o->id(), Queue(p, "Enemy")[1]) << "the idle copy behind the gone front is not used";
+  EXPECT_EQ(Queue(p, "Enemy").size(), 3u);
+}
+
+TEST_F(PoolFixture, DuplicateTagStopsBuildingButKeepsEarlierPools) {
+  ObjectPooler* p = MakePooler({{"A", plain, 1}, {"B", plain, 1}, {"A", probe, 1}, {"C", plain, 1}});
+  EXPECT_EQ(p->poolDictionary.count("A"), 1u);
+  EXPECT_EQ(p->poolDictionary.count("B"), 1u);
+  EXPECT_EQ(p->poolDictionary.count("C"), 0u);
+  EXPECT_NE(p->SpawnFromPool("B", {}, eng::Quat{}), nullptr);
+  EXPECT_EQ(p->SpawnFromPool("C", {}, eng::Quat{}), nullptr);
+  bool logged = false;
+  for (const auto& l : eng::LogLines()) logged |= l.find("\"A\"") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(PoolFixture, PoolsAreReadFromContent) {
+  // The scene file form: a pool list with the template by path would need a resources folder,
+  // so only the record's own fields are checked through the loader here.
+  eng::GameObject* o = combat_test::Load(*world, R"({"name": "Pooler", "components": [
+      {"type": "ObjectPooler", "pools": [{"tag": "Enemy", "size": 0}]}]})");
+  ASSERT_NE(o, nullptr);
+  auto* p = o->GetComponent<ObjectPooler>();
+  ASSERT_EQ(p->pools.size(), 1u);
+  EXPECT_EQ(p->pools[0].tag, "Enemy");
+  EXPECT_EQ(p->poolDictionary.count("Enemy"), 1u);
+  EXPECT_EQ(p->SpawnFromPool("Enemy", {}, eng::Quat{}), nullptr) << "no template: nothing to copy";
+}

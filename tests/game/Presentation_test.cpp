@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIText.h"
+#include "engine/view/VirtualCamera.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/CameraController.h"
+#include "game/ui/FPSCounter.h"
+#include "game/ui/SafeArea.h"
+
+using namespace game;
+
+namespace {
+
+struct PresentationTest : ::testing::Test {
+  std::unique_ptr<eng::World> world = std::make_unique<eng::World>();
+  std::unique_ptr<eng::PlatformRecorders> rec;
+  void SetUp() override {
+    eng::SetLogEcho(false);
+    rec = std::make_unique<eng::PlatformRecorders>(eng::Platform::InstallRecorders());
+  }
+  void TearDown() override { eng::SetLogEcho(true); }
+  void Load(const std::string& text) {
+    ASSERT_GT(eng::LoadSceneText(*world, text, "scene.json"), 0);
+    world->Step(1.0f / 60);
+  }
+  // Runs `seconds` of game time in small frames.
+  void Run(float seconds) {
+    for (float t = 0; t < seconds - 1e-6f; t += 0.01f) world->Step(0.01f);
+  }
+};
+
+const char* kConfetti = R"({"objects": [
+  {"name": "Camera", "components": [{"type": "CameraController", "leftConfettiFX": "Left", "rightConfettiFX": "Right"}],
+   "children": [{"name": "Left", "components": [{"type": "ParticleSystem"}]},
+                {"name": "Right", "components": [{"type": "ParticleSystem"}]}]}]})";
+
+}  // namespace
+
+TEST_F(PresentationTest, ConfettiTimelineAndItsCancelling) {
+  Load(kConfetti);
+  CameraController* cc = CameraController::Instance;
+  ASSERT_NE(cc, nullptr);
+  cc->PlayConfettiFXs();
+  EXPECT_TRUE(cc->confettiRepeating());
+  EXPECT_EQ(rec->haptics.Count(eng::HapticKind::MediumImpact), 1) << "first side at once";
+  Run(0.3f);
+  EXPECT_EQ(rec->haptics.Count(eng::HapticKind::MediumImpact), 2) << "other side at 0.25 s";
+  Run(0.25f);
+  EXPECT_EQ(rec->haptics.Count(eng::HapticKind::MediumImpact), 3) << "first side again at 0.5 s";
+  Run(3.2f);
+  int after = rec->haptics.Count(eng::HapticKind::MediumImpact);
+  EXPECT_GE(after, 5) << "each side repeats every 2 to 3 s";
+  cc->ResetCamera();
+  EXPECT_FALSE(cc->confettiRepeating());
+  Run(8);
+  EXPECT_EQ(rec->haptics.Count(eng::HapticKind::MediumImpact), after);
+
+  // Cancelled within the first half second: the second and third bursts never come.
+  rec->haptics.pulses.clear();
+  cc->PlayConfettiFXs();
+  Run(0.1f);
+  cc->ResetCamera();
+  Run(5);
+  EXPECT_EQ(rec->haptics.Count(eng::HapticKind::MediumImpact), 1);
+}
+
+TEST_F(PresentationTest, ConfettiStartsOnEitherSideAboutEvenly) {
+  Load(kConfetti);
+  auto* left = world->Find("Camera/Left")->GetComponent<eng::ParticleSystem>();
+  int leftFirst = 0;
+  for (int i = 0; i < 400; ++i) {
+    left->Stop();
+    left->Clear();
+    CameraController::Instance->PlayConfettiFXs();
+    leftFirst += left->isPlaying();
+    CameraController::Instance->ResetCamera();
+  }
+  EXPECT_GT(leftFirst, 150);
+  EXPECT_LT(leftFirst, 250);
+}
+
+TEST_F(PresentationTest, AMissingSideNeverBurstsTheOtherStillWorks) {
+  Load(R"({"name": "Camera", "components": [{"type": "CameraController", "rightConfettiFX": "Right"}],
+           "children": [{"name": "Right", "components": [{"type": "ParticleSystem"}]}]})");
+  CameraController::Instance->PlayConfettiFXs();
+  Run(7);
+  EXPECT_GE(rec->haptics.Count(eng::HapticKind::MediumImpact), 3);
+  EXPECT_FALSE(CameraController::Instance->IsInvoking("PlayLeftConfetti") &&
+               !CameraController::Instance->IsInvoking("PlayRightConfetti"));
+}
+
+TEST_F(PresentationTest, LockedCameraKeepsItsXWhileTheTargetSteers) {
+  Load(R"({"objects": [
+    {"name": "Player", "position": [0, 0, 0]},
+    {"name": "MainCamera", "components": [{"type": "Camera"}]},
+    {"name": "Vcam", "components": [
+       {"type": "VirtualCamera", "follow": "/Player", "lookAt": "/Player", "followOffset": [0, 9, -9], "followDamping": [0, 0, 0]},
+       {"type": "LockCameraX", "m_XPosition": 0.5}]}]})");
+  eng::GameObject* player = world->Find("Player");
+  for (float x : {3.0f, -3.0f, 2.0f}) {
+    player->transform().SetPosition({x, 0, 10});
+    world->Step(1.0f / 60);
+    const eng::CameraState& s = world->Find("Vcam")->GetComponent<eng::VirtualCamera>()->state();
+    EXPECT_FLOAT_EQ(s.rawPosition.x, 0.5f);
+    EXPECT_NEAR(s.rawPosition.z, 1.0f, 1e-4);
+  }
+}
+
+TEST_F(PresentationTest, SafeAreaAnchors) {
+  struct Case {
+    int w, h;
+    eng::Rect safe;
+    eng::Vec2 min, max;
+  };
+  const Case cases[] = {
+      {1080, 1920, {}, {0, 0}, {1, 1}},
+      {1080, 2400, {0, 0, 1080, 2300}, {0, 0}, {1, 2300.0f / 2400.0f}},
+      {1080, 2400, {40, 60, 1000, 2240}, {40.0f / 1080, 60.0f / 2400}, {1040.0f / 1080, 2300.0f / 2400}},
+  };
+  for (const Case& c : cases) {
+    world = std::make_unique<eng::World>();
+    world->input().SetScreen(c.w, c.h);
+    world->input().SetSafeArea(c.safe);
+    Load(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+              {"name": "Hud", "components": [{"type": "RectTransform"}, {"type": "SafeArea"}]}]})");
+    auto* rt = world->Find("Canvas/Hud")->GetComponent<eng::RectTransform>();
+    EXPECT_NEAR(rt->anchorMin().x, c.min.x, 1e-6);
+    EXPECT_NEAR(rt->anchorMin().y, c.min.y, 1e-6);
+    EXPECT_NEAR(rt->anchorMax().x, c.max.x, 1e-6);
+    EXPECT_NEAR(rt->anchorMax().y, c.max.y, 1e-6);
+  }
+  EXPECT_NEAR(2300.0f / 2400.0f, 0.9583f, 1e-4);
+}
+
+TEST_F(PresentationTest, FollowerStretchesWithTheTargetsHeight) {
+  Load(R"({"objects": [
+    {"name": "Target", "position": [0, 0, 0]},
+    {"name": "Follower", "position": [0, 2, 0], "components": [{"type": "ObjectFollower", "objectToFollow": "/Target"}]},
+    {"name": "Loner", "position": [5, 5, 5], "components": [{"type": "ObjectFollower"}]}]})");
+  eng::GameObject* target = world->Find("Target");
+  eng::GameObject* follower = world->Find("Follower");
+  target->transform().SetPosition({1, 0, 4});
+  world->Step(0.016f);
+  EXPECT_NEAR(follower->transform().position().y, 2, 1e-5);
+  EXPECT_NEAR(follower->transform().position().z, 4, 1e-5);
+  target->transform().SetLocalScale({1, 1.5f, 1});
+  world->Step(0.016f);
+  EXPECT_NEAR(follower->transform().position().y, 3, 1e-5);
+  EXPECT_EQ(world->Find("Loner")->transform().position(), (eng::Vec3{5, 5, 5}));
+}
+
+TEST_F(PresentationTest, FrameRateTexts) {
+  Load(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Fps", "components": [{"type": "RectTransform"}, {"type": "FPSCounter",
+       "fpsDisplay": "Now", "averageFPSDisplay": "Avg", "minFPSDisplay": "Min", "maxFPSDisplay": "Max"}],
+     "children": [{"name": "Now", "components": [{"type": "RectTransform"}, {"type": "UIText"}]},
+                  {"name": "Avg", "components": [{"type": "RectTransform"}, {"type": "UIText"}]},
+                  {"name": "Min", "components": [{"type": "RectTransform"}, {"type": "UIText"}]},
+                  {"name": "Max", "components": [{"type": "RectTransform"}, {"type": "UIText"}]}]}]})");
+  auto text = [&](const char* p) { return world->Find(std::string("Canvas/Fps/") + p)->GetComponent<eng::UIText>()->text; };
+  for (int i = 0; i < 8; ++i) world->Step(0.016f);  // 9 frames in all with the load's
+  EXPECT_EQ(text("Min"), "");
+  EXPECT_EQ(text("Max"), "");
+  world->Step(0.02f);
+  world->Step(0.01f);
+  world->Step(0.0125f);
+  EXPECT_EQ(text("Now"), "80");
+  EXPECT_EQ(text("Max"), "Max: 100") << "the eleventh frame on";
+  EXPECT_EQ(text("Min"), "Min: 80") << "frames before the eleventh are not counted";
+  EXPECT_EQ(text("Avg").rfind("Avarage: ", 0), 0u);
+  EXPECT_EQ(FPSCounter::FloatText(60.0f), "60");
+  EXPECT_EQ(FPSCounter::FloatText(62.5f), "62.5");
+}

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/content/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/platform/DataDirectory.h"
+#include "game/flow/SaveSystem.h"
+#include "game/services/ParticleManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/SoundOverlapBlocker.h"
+
+using namespace game;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ServicesTest : ::testing::Test {
+  std::unique_ptr<eng::World> world;
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    eng::SetDataDirectory(dir.string());
+    eng::SetLogEcho(false);
+    eng::ClearLog();
+    SoundOverlapBlocker::_timer = 0;
+    world = std::make_unique<eng::World>();
+  }
+  void TearDown() override {
+    world.reset();
+    eng::SetLogEcho(true);
+    fs::remove_all(dir);
+  }
+  void Load(const std::string& text) {
+    ASSERT_GT(eng::LoadSceneText(*world, text, "scene.json"), 0);
+    world->Step(1.0f / 60);
+  }
+  int Plays() { return world->Get<eng::AudioOutput>().silent()->playCount(); }
+};
+
+const char* kParticles = R"({"objects": [
+  {"name": "Particles", "components": [{"type": "ParticleManager", "particles": [
+     {"tag": "All", "particles": ["../FxA", "../FxB", "../FxC"]},
+     {"tag": "One", "chooseRandomOne": true, "particles": ["../FxA", "../FxB", "../FxC"]},
+     {"tag": "Empty", "particles": []},
+     {"tag": "All", "particles": ["../FxA"]},
+     {"tag": "AfterTheRepeat", "particles": ["../FxA"]}]}]},
+  {"name": "FxA", "components": [{"type": "ParticleSystem"}]},
+  {"name": "FxB", "components": [{"type": "ParticleSystem"}]},
+  {"name": "FxC", "components": [{"type": "ParticleSystem"}]}]})";
+
+}  // namespace
+
+TEST_F(ServicesTest, ParticleGroupsPlayWholeOrOneAtRandom) {
+  Load(kParticles);
+  ParticleManager* pm = ParticleManager::Instance;
+  ASSERT_NE(pm, nullptr);
+  EXPECT_EQ(pm->particlePool.size(), 2u) << "empty groups skipped; registration stops at a repeated tag";
+  EXPECT_FALSE(pm->particlePool.count("AfterTheRepeat"));
+  EXPECT_EQ(std::count_if(eng::LogLines().begin(), eng::LogLines().end(),
+                          [](const std::string& l) { return l.find("used twice") != std::string::npos; }),
+            1);
+  eng::ParticleSystem* fx[3] = {world->Find("FxA")->GetComponent<eng::ParticleSystem>(),
+                                world->Find("FxB")->GetComponent<eng::ParticleSystem>(),
+                                world->Find("FxC")->GetComponent<eng::ParticleSystem>()};
+
+  pm->Play("Nothing", {1, 2, 3});
+  pm->Play("Empty", {1, 2, 3});
+  for (auto* s : fx) EXPECT_FALSE(s->isPlaying());
+
+  pm->Play("All", {4, 0, 9}, {-90, 0, 0});
+  for (auto* s : fx) {
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->transform().position(), (eng::Vec3{4, 0, 9}));
+    EXPECT_LT(eng::Angle(s->transform().rotation(), eng::Quat::Euler({-90, 0, 0})), 0.01f);
+  }
+
+  int picked[3] = {0, 0, 0};
+  for (int i = 0; i < 600; ++i) {
+    pm->Play("One", {float(i + 100), 0, 0});
+    int moved = 0;
+    for (int k = 0; k < 3; ++k)
+      if (fx[k]->transform().position().x == float(i + 100)) {
+        ++picked[k];
+        ++moved;
+      }
+    ASSERT_EQ(moved, 1) << "exactly one system is touched";
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_GT(picked[k], 150);
+
+  eng::GameObject* parent = world->CreateObject("Holder");
+  pm->Play("All", {0, 1, 0}, &parent->transform());
+  EXPECT_EQ(&fx[0]->transform().parent()->gameObject(), parent);
+  fx[1]->transform().SetLocalScale({3, 3, 3});
+  pm->ResetParicles();
+  for (auto* s : fx) {
+    EXPECT_EQ(&s->transform().parent()->gameObject(), &pm->gameObject());
+    EXPECT_FALSE(s->isEmitting());
+    EXPECT_EQ(s->transform().localScale(), (eng::Vec3{1, 1, 1}));
+  }
+}
+
+namespace {
+const char* kSounds = R"({"objects": [
+  {"name": "Sound", "components": [
+     {"type": "AudioSource"},
+     {"type": "SoundOverlapBlocker"},
+     {"type": "SoundManager", "sounds": [
+       {"tag": "OnEnemyDied", "clip": [{"name": "pop"}, {"name": "pop2"}, {"name": "pop3"}], "audioSource": "."},
+       {"tag": "ButtonClick", "clip": [{"name": "click"}], "audioSource": "."},
+       {"tag": "Silent", "clip": [], "audioSource": "."}]}]}]})";
+}
+
+TEST_F(ServicesTest, OneSoundPerThrottleWindowSharedByAllTags) {
+  Load(kSounds);
+  SoundManager* sm = SoundManager::Instance;
+  ASSERT_NE(sm, nullptr);
+  EXPECT_TRUE(sm->isSoundOn()) << "no saved switch: sounds on";
+  for (int i = 0; i < 20; ++i) sm->Play("OnEnemyDied");
+  EXPECT_EQ(Plays(), 1);
+  world->Step(0.03f);
+  sm->Play("ButtonClick");
+  EXPECT_EQ(Plays(), 1) << "a click inside the window is refused";
+  world->Step(0.03f);
+  sm->Play("ButtonClick");
+  EXPECT_EQ(Plays(), 2);
+
+  // Unknown tags leave the throttle free; an empty clip list still takes it.
+  world->Step(0.1f);
+  sm->Play("NoSuchTag");
+  sm->Play("ButtonClick");
+  EXPECT_EQ(Plays(), 3);
+  world->Step(0.1f);
+  sm->Play("Silent");
+  sm->Play("ButtonClick");
+  EXPECT_EQ(Plays(), 3);
+
+  // Time scale 0 holds the throttle.
+  world->time().timeScale = 0;
+  for (int i = 0; i < 10; ++i) world->Step(0.1f);
+  sm->Play("ButtonClick");
+  EXPECT_EQ(Plays(), 3);
+}
+
+TEST_F(ServicesTest, TheSoundSwitchPersistsAndFreesTheThrottle) {
+  Load(kSounds);
+  SoundManager::Instance->SoundOnOff(false);
+  SoundManager::Instance->Play("ButtonClick");
+  EXPECT_EQ(Plays(), 0);
+  EXPECT_LE(SoundOverlapBlocker::_timer, 0.0f);
+  EXPECT_FALSE(SaveSystem<bool>::Load("sound", true));
+  world = std::make_unique<eng::World>();  // a restart
+  Load(kSounds);
+  EXPECT_FALSE(SoundManager::Instance->isSoundOn());
+}
+
+TEST_F(ServicesTest, ClipsArePickedEvenly) {
+  Load(kSounds);
+  std::map<std::string, int> heard;
+  for (int i = 0; i < 300; ++i) {
+    SoundManager::Instance->Play("OnEnemyDied");
+    world->Step(0.06f);
+  }
+  for (auto& p : world->Get<eng::AudioOutput>().silent()->plays()) ++heard[p.clip];
+  ASSERT_EQ(heard.size(), 3u);
+  for (auto& [clip, n] : heard) EXPECT_GT(n, 60) << clip;
+}

@@ -1,0 +1,136 @@
+// Bakes the glyphs the game shows from a TrueType font into a signed-distance-field atlas and
+// writes it as a C++ source file, so the game ships a small atlas instead of the font.
+//
+//   fontbake FONT.ttf OUT.cpp [PIXEL_HEIGHT]
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPadding = 6;
+constexpr int kEdgeValue = 180;
+constexpr float kDistanceScale = float(kEdgeValue) / float(kPadding);
+constexpr int kAtlasWidth = 512;
+
+struct BakedGlyph {
+  int codepoint;
+  int width = 0, height = 0, xoff = 0, yoff = 0;
+  float advance = 0;
+  std::vector<unsigned char> sdf;
+  int x = 0, y = 0;
+};
+
+bool ReadFile(const char* path, std::vector<unsigned char>& out) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  std::fclose(f);
+  return !out.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: fontbake FONT.ttf OUT.cpp [PIXEL_HEIGHT]\n");
+    return 2;
+  }
+  float pixelHeight = argc > 3 ? float(std::atof(argv[3])) : 48.0f;
+  if (!(pixelHeight >= 8 && pixelHeight <= 256)) {
+    std::fprintf(stderr, "fontbake: pixel height must be 8..256, got %s\n", argv[3]);
+    return 2;
+  }
+  std::vector<unsigned char> ttf;
+  if (!ReadFile(argv[1], ttf)) {
+    std::fprintf(stderr, "fontbake: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  stbtt_fontinfo font;
+  if (!stbtt_InitFont(&font, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+    std::fprintf(stderr, "fontbake: %s is not a TrueType font\n", argv[1]);
+    return 1;
+  }
+  float scale = stbtt_ScaleForPixelHeight(&font, pixelHeight);
+  int ascent, descent, lineGap;
+  stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
+
+  // Printable ASCII covers every label, number and money text the game shows.
+  std::vector<BakedGlyph> glyphs;
+  for (int cp = 32; cp < 127; ++cp) {
+    BakedGlyph g;
+    g.codepoint = cp;
+    int adv, lsb;
+    stbtt_GetCodepointHMetrics(&font, cp, &adv, &lsb);
+    g.advance = float(adv) * scale;
+    unsigned char* sdf = stbtt_GetCodepointSDF(&font, scale, cp, kPadding, kEdgeValue,
+                                               kDistanceScale, &g.width, &g.height, &g.xoff, &g.yoff);
+    if (sdf) {
+      g.sdf.assign(sdf, sdf + size_t(g.width) * size_t(g.height));
+      stbtt_FreeSDF(sdf, nullptr);
+    } else {
+      g.width = g.height = 0;  // blank glyph (the space)
+    }
+    glyphs.push_back(std::move(g));
+  }
+
+  // Shelf packing, tallest first, one pixel apart.
+  std::vector<BakedGlyph*> order;
+  for (auto& g : glyphs) order.push_back(&g);
+  std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->height > b->height; });
+  int x = 1, y = 1, shelf = 0;
+  for (BakedGlyph* g : order) {
+    if (g->width == 0) continue;
+    if (x + g->width + 1 > kAtlasWidth) {
+      x = 1;
+      y += shelf + 1;
+      shelf = 0;
+    }
+    g->x = x;
+    g->y = y;
+    x += g->width + 1;
+    shelf = std::max(shelf, g->height);
+  }
+  int height = 1;
+  while (height < y + shelf + 1) height *= 2;
+  std::vector<unsigned char> atlas(size_t(kAtlasWidth) * size_t(height), 0);
+  for (auto& g : glyphs)
+    for (int row = 0; row < g.height; ++row)
+      std::copy_n(&g.sdf[size_t(row) * size_t(g.width)], g.width,
+                  &atlas[size_t(g.y + row) * kAtlasWidth + size_t(g.x)]);
+
+  FILE* out = std::fopen(argv[2], "w");
+  if (!out) {
+    std::fprintf(stderr, "fontbake: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  std::fprintf(out, "// Made by tools/fontbake from %s at %.0f px. Do not edit.\n",
+               std::string(argv[1]).substr(std::string(argv[1]).find_last_of('/') + 1).c_str(),
+               double(pixelHeight));
+  std::fprintf(out, "#include \"engine/render/FontAtlas.h\"\n\nnamespace eng::render {\nnamespace {\n\n");
+  std::fprintf(out, "const unsigned char kPixels[%zu] = {\n", atlas.size());
+  for (size_t i = 0; i < atlas.size(); ++i)
+    std::fprintf(out, "%u,%s", unsigned(atlas[i]), (i % 32 == 31) ? "\n" : "");
+  std::fprintf(out, "};\n\nconst Glyph kGlyphs[%zu] = {\n", glyphs.size());
+  for (auto& g : glyphs)
+    std::fprintf(out, "  {%d, %d, %d, %d, %d, %.3ff, %.3ff, %.3ff},\n", g.codepoint, g.x, g.y,
+                 g.x + g.width, g.y + g.height, double(g.xoff), double(g.yoff), double(g.advance));
+  std::fprintf(out, "};\n\n}  // namespace\n\nconst FontAtlasData& BuiltInFont() {\n");
+  std::fprintf(out,
+               "  static const FontAtlasData font{%d, %d, %.3ff, %.3ff, %.3ff, %d, %.3ff, kPixels, "
+               "kGlyphs, %zu};\n  return font;\n}\n\n}  // namespace eng::render\n",
+               kAtlasWidth, height, double(float(ascent - descent + lineGap) * scale),
+               double(float(ascent) * scale), double(float(descent) * scale), kEdgeValue,
+               double(kDistanceScale), glyphs.size());
+  bool ok = std::fclose(out) == 0;
+  if (!ok) std::fprintf(stderr, "fontbake: writing %s failed\n", argv[2]);
+  return ok ? 0 : 1;
+}

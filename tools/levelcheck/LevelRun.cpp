@@ -1,0 +1,198 @@
+#include "tools/levelcheck/LevelRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "app/common/GameApp.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataDirectory.h"
+#include "game/combat/EnemyController.h"
+#include "game/combat/EnemySpawnerController.h"
+#include "game/combat/PlayerShootingController.h"
+#include "game/economy/MoneyManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveSystem.h"
+#include "game/player/PlayerMovementController.h"
+
+namespace levelcheck {
+namespace {
+
+using game::GameManager;
+using Phase = GameManager::GamePhase;
+
+constexpr int kScreenW = 1080, kScreenH = 1920;
+constexpr double kTapAt = 0.25;       // seconds after the level shows
+constexpr double kSteerFrom = 0.6;    // the finger comes back for the first drag
+constexpr float kMaxUnitsPerFrame = 0.25f;  // a quick but human swipe: 15 units a second
+constexpr float kDeadZone = 0.05f;
+
+// Turns "be at x" into pointer events on the steering surface: press, drag, and lift and
+// press again in the middle whenever the finger would run off the screen.
+class Finger {
+ public:
+  void Frame(eng::Input& input, double t, float playerX, float unitsPerPixel, std::optional<float> target) {
+    if (!tapped_) {
+      if (t >= kTapAt) {
+        Press(input, {540, 1150});
+        Lift(input);
+        tapped_ = true;
+      }
+      return;
+    }
+    if (t < kSteerFrom) return;
+    if (!target) {
+      if (down_) Lift(input);
+      return;
+    }
+    float error = *target - playerX;
+    if (std::fabs(error) < kDeadZone) return;
+    float units = std::clamp(error, -kMaxUnitsPerFrame, kMaxUnitsPerFrame);
+    float dx = units / unitsPerPixel;
+    if (!down_) Press(input, {540, 900});
+    if (pos_.x + dx < 40 || pos_.x + dx > kScreenW - 40) {
+      Lift(input);
+      Press(input, {540, 900});
+      return;  // the next frame drags from the middle again
+    }
+    pos_.x += dx;
+    input.QueuePointer({eng::PointerEventType::Move, pos_, 0});
+  }
+
+ private:
+  void Press(eng::Input& input, eng::Vec2 p) {
+    pos_ = p;
+    down_ = true;
+    input.QueuePointer({eng::PointerEventType::Down, pos_, 0});
+  }
+  void Lift(eng::Input& input) {
+    down_ = false;
+    input.QueuePointer({eng::PointerEventType::Up, pos_, 0});
+  }
+  bool tapped_ = false;
+  bool down_ = false;
+  eng::Vec2 pos_{};
+};
+
+std::string MakeDataDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "levelcheck-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+}  // namespace
+
+const char* OutcomeName(Outcome o) {
+  switch (o) {
+    case Outcome::Won: return "won";
+    case Outcome::Lost: return "lost";
+    case Outcome::TimedOut: return "timeout";
+    case Outcome::Broken: return "broken";
+  }
+  return "?";
+}
+
+RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
+  RunResult r;
+  LevelLayout layout;
+  if (!ReadLevelLayout(s.level, layout, r.error)) return r;
+
+  const std::string dataDir = MakeDataDir();
+  if (dataDir.empty()) {
+    r.error = "cannot make a temporary data folder";
+    return r;
+  }
+  eng::SetDataDirectory(dataDir);
+  game::SaveSystem<int32_t>::Save("lastLevelNum", s.level);
+  GameManager::SetGamePhase(Phase::Start);
+  const size_t logStart = eng::LogLines().size();
+
+  {
+    app::GameApp game;
+    app::AppOptions o;
+    o.headless = true;
+    o.seed = s.seed;
+    o.seedGiven = true;
+    o.dataDir = dataDir;
+    o.contentDir = s.contentDir;
+    o.screenWidth = kScreenW;
+    o.screenHeight = kScreenH;
+    o.frameTime = s.frameTime;
+    if (!game.Start(o, r.error)) {
+      std::filesystem::remove_all(dataDir);
+      return r;
+    }
+    eng::World& world = game.world();
+    std::map<const game::EnemyController*, bool> wasDead;
+    Finger finger;
+    // Enough time to reach the finish at the base speed and for the crowd to arrive after it.
+    const double limit = kSteerFrom + layout.finishZ / 8.0 + 30.0;
+    const int64_t frames = int64_t(limit / s.frameTime);
+    double runStart = -1;
+    r.closest = 1e9f;
+    for (int64_t f = 0; f < frames; ++f) {
+      const double t = double(f) * s.frameTime;
+      auto* mover = game::PlayerMovementController::Instance;
+      auto* shooter = game::PlayerShootingController::Instance;
+      if (!mover || !shooter) {
+        r.error = "the scene has no runner or shooting controller";
+        break;
+      }
+      const eng::Vec3 p = mover->transform().position();
+      SteeringView view;
+      view.time = t;
+      view.playerX = p.x;
+      view.playerZ = p.z;
+      view.width = shooter->GetCurrentWidth();
+      view.power = shooter->GetCurrentPower();
+      view.speed = shooter->GetCurrentShootingSpeed();
+      view.layout = &layout;
+      // One pixel of drag moves the runner this far (one fixed step at the sideways speed).
+      const float unitsPerPixel = mover->GetMovementSpeed().x * world.time().fixedDeltaTime / float(kScreenW);
+      finger.Frame(world.input(), t, p.x, unitsPerPixel, t >= kSteerFrom ? policy.TargetX(view) : std::nullopt);
+      game.driver().StepFrame();
+
+      const Phase phase = GameManager::GetGamePhase();
+      if (phase != Phase::Start && runStart < 0) runStart = t;
+      if (phase == Phase::Finishing && r.leftAtFinish < 0 && game::EnemySpawnerController::Instance)
+        r.leftAtFinish = int(game::EnemySpawnerController::Instance->EnemyCount());
+      const eng::Vec3 now = mover->transform().position();
+      for (eng::Transform* root : world.roots()) {
+        auto* e = root->gameObject().GetComponent<game::EnemyController>();
+        if (!e || !root->gameObject().activeInHierarchy()) continue;
+        bool& dead = wasDead[e];
+        if (e->IsDead() && !dead) ++r.kills;
+        dead = e->IsDead();
+        if (!e->IsDead() && phase == Phase::Running) {
+          const eng::Vec3 d = root->position() - now;
+          r.closest = std::min(r.closest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+        }
+      }
+      if (phase == Phase::Finished || phase == Phase::Failed) {
+        r.outcome = phase == Phase::Finished ? Outcome::Won : Outcome::Lost;
+        r.seconds = t - std::max(runStart, 0.0);
+        break;
+      }
+    }
+    if (r.error.empty() && r.outcome == Outcome::Broken) {
+      r.outcome = Outcome::TimedOut;
+      r.seconds = limit;
+    }
+    if (!r.error.empty()) r.outcome = Outcome::Broken;
+    if (r.outcome == Outcome::Lost) r.closest = 0;
+    if (r.closest > 1e8f) r.closest = 0;
+    if (game::MoneyManager::Instance) r.money = game::MoneyManager::Instance->totalMoney;
+  }
+  // Content that does not load cleanly is a broken level, whatever the outcome.
+  const auto& lines = eng::LogLines();
+  for (size_t i = logStart; i < lines.size(); ++i)
+    if (lines[i].rfind("content error", 0) == 0 || lines[i].rfind("error", 0) == 0) {
+      if (r.error.empty()) r.error = lines[i];
+      r.outcome = Outcome::Broken;
+    }
+  std::filesystem::remove_all(dataDir);
+  return r;
+}
+
+}  // namespace levelcheck

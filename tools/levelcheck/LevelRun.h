@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "tools/levelcheck/SteeringPolicy.h"
+
+namespace levelcheck {
+
+enum class Outcome { Won, Lost, TimedOut, Broken };
+const char* OutcomeName(Outcome o);
+
+struct RunResult {
+  Outcome outcome = Outcome::Broken;
+  double seconds = 0;        // from the tap to the win or the loss
+  int kills = 0;
+  float money = 0;           // earned in this run (the run starts with none)
+  int leftAtFinish = -1;     // enemies in chase when the runner crossed the finish line; -1: never
+  float closest = 0;         // nearest a live enemy came to the runner before the finish line
+  std::string error;         // for Broken
+};
+
+struct RunSettings {
+  int level = 1;
+  uint64_t seed = 1;
+  float frameTime = 1.0f / 60.0f;
+  std::string contentDir;  // empty: the build's content folder
+};
+
+// Plays one level from a fresh save (only "lastLevelNum" set) with one steering policy,
+// headless, as a player's finger would: a tap on the start gate, then drags on the steering
+// surface.
+RunResult PlayLevel(const RunSettings& settings, SteeringPolicy& policy);
+
+}  // namespace levelcheck

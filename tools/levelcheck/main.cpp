@@ -1,0 +1,167 @@
+// Plays every shipped level headless with a few steering policies and reports how each went:
+// a table per level on stdout and in levelcheck.md, and the difficulty curve in
+// levelcheck.svg. Exits 1 when a level breaks (content errors) or the best policy loses it,
+// and, when all policies ran, when the curve is off: levels 1 to 3 must be won by every
+// policy, and from level 6 on every level must beat at least one.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "tools/levelcheck/LevelReport.h"
+#include "tools/levelcheck/LevelRun.h"
+
+namespace {
+
+constexpr const char* kBestPolicy = "gates";
+
+struct Options {
+  bool fast = false;
+  int first = 1, last = 20;
+  std::vector<std::string> policies;
+  uint64_t seed = 7;
+  std::string outDir = ".";
+  std::string contentDir;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random]\n"
+               "                  [--seed N] [--out DIR] [--content DIR]\n"
+               "  --fast   only the best policy (\"gates\"): the quick check CI runs\n");
+}
+
+bool ParsePolicies(const std::string& list, std::vector<std::string>& out) {
+  out.clear();
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (name != "centre" && name != "gates" && name != "random") return false;
+    out.push_back(name);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return !out.empty();
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--fast") {
+      o.fast = true;
+    } else if (a == "--levels") {
+      const char* v = next();
+      if (!v || std::sscanf(v, "%d-%d", &o.first, &o.last) != 2) return false;
+    } else if (a == "--level") {
+      const char* v = next();
+      if (!v || std::sscanf(v, "%d", &o.first) != 1) return false;
+      o.last = o.first;
+    } else if (a == "--policies") {
+      const char* v = next();
+      if (!v || !ParsePolicies(v, o.policies)) return false;
+    } else if (a == "--seed") {
+      const char* v = next();
+      if (!v) return false;
+      o.seed = std::strtoull(v, nullptr, 10);
+    } else if (a == "--out") {
+      const char* v = next();
+      if (!v) return false;
+      o.outDir = v;
+    } else if (a == "--content") {
+      const char* v = next();
+      if (!v) return false;
+      o.contentDir = v;
+    } else {
+      return false;
+    }
+  }
+  if (o.first < 1 || o.last < o.first) return false;
+  if (o.policies.empty()) {
+    if (o.fast) o.policies = {kBestPolicy};
+    else o.policies = {"centre", "gates", "random"};
+  }
+  return true;
+}
+
+std::unique_ptr<levelcheck::SteeringPolicy> Make(const std::string& name, uint64_t seed, int level) {
+  if (name == "centre") return levelcheck::MakeHoldCentre();
+  if (name == "gates") return levelcheck::MakeBetterGate();
+  return levelcheck::MakeRandomDrags(uint32_t(seed * 1000 + uint64_t(level)));
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path);
+  f << text;
+  return bool(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!Parse(argc, argv, o)) {
+    Usage();
+    return 2;
+  }
+  eng::SetLogEcho(false);
+  if (!o.contentDir.empty()) eng::SetContentRoot(o.contentDir);
+
+  std::vector<levelcheck::LevelRuns> levels;
+  std::vector<std::string> problems;
+  for (int n = o.first; n <= o.last; ++n) {
+    levelcheck::LevelRuns l;
+    l.level = n;
+    levelcheck::LevelLayout layout;
+    std::string error;
+    if (levelcheck::ReadLevelLayout(n, layout, error)) l.finishZ = layout.finishZ;
+    for (const std::string& name : o.policies) {
+      auto policy = Make(name, o.seed, n);
+      levelcheck::RunSettings s;
+      s.level = n;
+      s.seed = o.seed + uint64_t(n);
+      s.contentDir = o.contentDir;
+      levelcheck::RunResult r = levelcheck::PlayLevel(s, *policy);
+      l.runs.push_back({name, r});
+      if (r.outcome == levelcheck::Outcome::Broken)
+        problems.push_back("level " + std::to_string(n) + " (" + name + "): " + r.error);
+    }
+    std::vector<levelcheck::LevelRuns> one{l};
+    std::fputs(levelcheck::FormatTable(one).c_str(), stdout);
+    std::fflush(stdout);
+    levels.push_back(std::move(l));
+  }
+
+  const bool allPolicies = o.policies.size() == 3;
+  for (const levelcheck::LevelRuns& l : levels) {
+    int won = 0, lost = 0;
+    bool bestRan = false, bestWon = false;
+    for (const auto& p : l.runs) {
+      const bool w = p.result.outcome == levelcheck::Outcome::Won;
+      won += w;
+      lost += !w;
+      if (p.policy == kBestPolicy) {
+        bestRan = true;
+        bestWon = w;
+      }
+    }
+    const std::string name = "level " + std::to_string(l.level);
+    if (bestRan && !bestWon) problems.push_back(name + ": the best policy (" + kBestPolicy + ") does not win it");
+    if (allPolicies && l.level <= 3 && lost > 0) problems.push_back(name + ": an early level must be won by every policy");
+    if (allPolicies && l.level >= 6 && won == int(l.runs.size()))
+      problems.push_back(name + ": every policy wins it; from level 6 on at least one must lose");
+  }
+
+  const std::string table = levelcheck::FormatTable(levels);
+  const bool wrote = WriteFile(o.outDir + "/levelcheck.md", "# Level check\n\n" + table) &&
+                     WriteFile(o.outDir + "/levelcheck.svg", levelcheck::DifficultyChartSvg(levels, o.policies));
+  if (!wrote) std::fprintf(stderr, "levelcheck: cannot write the report into %s\n", o.outDir.c_str());
+  for (const std::string& p : problems) std::printf("FAIL %s\n", p.c_str());
+  std::printf("%zu levels, %zu policies: %s\n", levels.size(), o.policies.size(),
+              problems.empty() ? "all checks pass" : "checks failed");
+  return problems.empty() && wrote ? 0 : 1;
+}

@@ -1,0 +1,507 @@
+#!/usr/bin/env python3
+"""Writes the twenty level templates content/Resources/Levels/Level1.json ... Level20.json.
+
+Each level is described below as a short list of track pieces (gate pairs, obstacles, obstacle
+buttons, crowd raisers) plus the crowd it starts with; this script turns that into the object
+trees the game loads. The JSON it writes is what ships: run it again after a change and commit
+both. `--check` only compares and exits 1 when a committed file differs.
+
+World: the runner starts at z = 0 and runs along +Z at 8 units/s between x = -3 and 3; each
+level's root sits at the origin, so positions below are world positions.
+"""
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import compact_json  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+LEVELS_DIR = os.path.join(ROOT, "content", "Resources", "Levels")
+
+TRACK_WIDTH = 7.0
+GATE_X = 1.55
+GATE_WIDTH = 2.9
+POSITIVE = "#3d8bff88"
+NEGATIVE = "#ff3d3d88"
+TYPE_INDEX = {"speed": 0, "width": 1, "power": 2}
+TYPE_NAMES = ["AttackSpeed", "Width_Smasher", "Power_Smasher"]
+ADD_LABELS = ["SPEED", "WIDTH", "POWER"]
+SET_LABELS = ["SET SPEED", "SET WIDTH", "SET POWER"]
+
+
+# ---- the levels ---------------------------------------------------------------------------
+#
+# crowd:    the first stage's range of the count in chase and the wait between two spawns
+# spawn:    how far behind the runner the crowd appears, and how wide its area is
+# pieces:   ("gates", z, left, right)      left/right = (stat, value, adds?)
+#           ("block", z, x, width)          kills every enemy that runs into it
+#           ("pad", z, x, side)             throws enemies off the track (side -1 or 1), they die
+#           ("sweeper", z, x)               a button at x; when the runner presses it a wall
+#                                           sweeps across the track behind it
+#           ("crowd", z, low, high)         the count in chase jumps to a number in [low, high]
+LEVELS = [
+    # 1-3: a gentle start, every gate helps.
+    dict(length=80, crowd=(3, 4), delay=0.9, spawn=(13, 4.0), pieces=[
+        ("gates", 30, ("width", 0.5, True), ("speed", 0.5, True)),
+        ("gates", 58, ("power", 1, True), ("width", 0.5, True)),
+    ]),
+    dict(length=88, crowd=(3, 5), delay=0.85, spawn=(13, 4.0), pieces=[
+        ("gates", 28, ("speed", 0.5, True), ("power", 1, True)),
+        ("block", 46, 2.0, 1.6),
+        ("gates", 64, ("width", 0.6, True), ("speed", 0.3, True)),
+    ]),
+    dict(length=96, crowd=(4, 5), delay=0.8, spawn=(13, 4.2), pieces=[
+        ("gates", 26, ("power", 1, True), ("width", 0.4, True)),
+        ("pad", 44, -2.0, -1),
+        ("gates", 62, ("speed", 0.5, True), ("power", 1, True)),
+        ("block", 78, 2.0, 1.6),
+    ]),
+    # 4-5: the first bad gates.
+    dict(length=104, crowd=(4, 6), delay=0.8, spawn=(12.5, 4.4), pieces=[
+        ("gates", 24, ("width", 0.6, True), ("width", -0.3, True)),
+        ("block", 40, -2.0, 1.6),
+        ("gates", 56, ("speed", -0.3, True), ("power", 1, True)),
+        ("sweeper", 72, 0.0),
+        ("gates", 88, ("speed", 0.6, True), ("width", 0.4, True)),
+    ]),
+    dict(length=112, crowd=(5, 6), delay=0.75, spawn=(12.5, 4.6), pieces=[
+        ("gates", 24, ("power", 2, True), ("speed", -0.4, True)),
+        ("pad", 40, 2.0, 1),
+        ("gates", 56, ("width", -0.4, True), ("speed", 0.8, True)),
+        ("crowd", 70, 7, 8),
+        ("gates", 86, ("width", 0.8, True), ("power", -1, True)),
+        ("block", 100, -1.8, 2.0),
+    ]),
+    # 6-10: setting gates, bigger crowds; holding the centre no longer does it.
+    dict(length=120, crowd=(5, 7), delay=0.7, spawn=(12, 4.8), pieces=[
+        ("gates", 22, ("speed", 2.0, False), ("width", -0.3, True)),
+        ("block", 38, 2.0, 1.8),
+        ("gates", 52, ("power", -1, True), ("width", 0.8, True)),
+        ("crowd", 66, 8, 9),
+        ("gates", 80, ("speed", 0.5, True), ("power", 2, True)),
+        ("sweeper", 96, -1.5),
+        ("gates", 108, ("width", -0.5, True), ("speed", 0.6, True)),
+    ]),
+    dict(length=128, crowd=(6, 7), delay=0.7, spawn=(11.5, 5.0), pieces=[
+        ("gates", 22, ("width", 1.5, False), ("speed", -0.5, True)),
+        ("pad", 36, -2.0, -1),
+        ("gates", 50, ("power", 2, True), ("power", -1, True)),
+        ("block", 64, 1.8, 2.0),
+        ("crowd", 74, 9, 10),
+        ("gates", 86, ("speed", 1.0, True), ("width", -0.6, True)),
+        ("gates", 108, ("width", 0.5, True), ("speed", 0.5, False)),
+    ]),
+    dict(length=136, crowd=(6, 8), delay=0.65, spawn=(11.5, 5.0), pieces=[
+        ("gates", 22, ("speed", -0.5, True), ("power", 3, False)),
+        ("block", 36, -2.0, 1.8),
+        ("gates", 50, ("width", 0.8, True), ("width", 0.75, False)),
+        ("crowd", 62, 9, 11),
+        ("sweeper", 74, 1.5),
+        ("gates", 88, ("power", -2, True), ("speed", 0.8, True)),
+        ("pad", 102, 2.0, 1),
+        ("gates", 116, ("width", 0.6, True), ("speed", -0.6, True)),
+    ]),
+    dict(length=144, crowd=(7, 8), delay=0.65, spawn=(11, 5.2), pieces=[
+        ("gates", 22, ("power", 2, True), ("width", -0.4, True)),
+        ("gates", 40, ("speed", 0.5, False), ("speed", 1.0, True)),
+        ("block", 54, 1.8, 2.0),
+        ("crowd", 64, 10, 11),
+        ("gates", 76, ("width", 2.0, False), ("power", -1, True)),
+        ("sweeper", 92, 0.0),
+        ("gates", 106, ("speed", -0.5, True), ("power", 2, True)),
+        ("pad", 120, -2.0, -1),
+        ("gates", 130, ("width", 0.5, True), ("width", -0.5, True)),
+    ]),
+    dict(length=152, crowd=(7, 9), delay=0.6, spawn=(11, 5.2), pieces=[
+        ("gates", 22, ("speed", 1.0, True), ("speed", -0.5, True)),
+        ("block", 36, -1.8, 2.0),
+        ("gates", 48, ("power", 1, False), ("power", 3, True)),
+        ("crowd", 60, 11, 12),
+        ("gates", 74, ("width", -0.6, True), ("width", 1.0, True)),
+        ("pad", 88, 2.0, 1),
+        ("gates", 100, ("speed", 2.5, False), ("power", -2, True)),
+        ("sweeper", 116, -1.5),
+        ("gates", 130, ("power", 2, True), ("speed", -0.8, True)),
+    ]),
+    # 11-15: crowd raisers come in pairs.
+    dict(length=160, crowd=(8, 9), delay=0.6, spawn=(10.5, 5.4), pieces=[
+        ("gates", 22, ("width", 0.8, True), ("speed", -0.5, True)),
+        ("crowd", 36, 10, 11),
+        ("gates", 48, ("power", -1, True), ("power", 2, True)),
+        ("block", 62, 2.0, 1.8),
+        ("gates", 76, ("speed", 0.75, False), ("speed", 1.0, True)),
+        ("crowd", 90, 12, 13),
+        ("sweeper", 102, 1.5),
+        ("gates", 116, ("width", -0.8, True), ("width", 2.5, False)),
+        ("pad", 130, -2.0, -1),
+        ("gates", 142, ("power", 3, True), ("speed", -1.0, True)),
+    ]),
+    dict(length=168, crowd=(8, 10), delay=0.55, spawn=(10.5, 5.4), pieces=[
+        ("gates", 22, ("speed", -0.5, True), ("speed", 0.8, True)),
+        ("block", 34, -2.0, 1.8),
+        ("gates", 46, ("width", 1.0, True), ("power", -1, True)),
+        ("crowd", 58, 11, 12),
+        ("gates", 72, ("power", 2, True), ("power", 1, False)),
+        ("pad", 86, 2.0, 1),
+        ("gates", 98, ("speed", 3.0, False), ("width", -0.5, True)),
+        ("crowd", 112, 13, 14),
+        ("sweeper", 124, 0.0),
+        ("gates", 138, ("width", -0.6, True), ("power", 2, True)),
+        ("gates", 154, ("speed", 0.5, True), ("width", 0.5, True)),
+    ]),
+    dict(length=176, crowd=(9, 10), delay=0.55, spawn=(10, 5.6), pieces=[
+        ("gates", 22, ("power", 3, False), ("width", -0.5, True)),
+        ("crowd", 34, 11, 12),
+        ("gates", 46, ("speed", -0.8, True), ("speed", 1.0, True)),
+        ("block", 58, 1.8, 2.0),
+        ("gates", 70, ("width", 2.0, False), ("width", 0.5, True)),
+        ("sweeper", 84, -1.5),
+        ("gates", 96, ("power", -2, True), ("power", 2, True)),
+        ("crowd", 110, 13, 15),
+        ("gates", 122, ("speed", 0.8, True), ("speed", 0.5, False)),
+        ("pad", 136, -2.0, -1),
+        ("gates", 150, ("width", 0.8, True), ("power", -1, True)),
+        ("block", 162, 0.0, 2.4),
+    ]),
+    dict(length=184, crowd=(9, 11), delay=0.5, spawn=(10, 5.6), pieces=[
+        ("gates", 22, ("width", -0.4, True), ("width", 0.8, True)),
+        ("gates", 38, ("speed", 1.0, True), ("power", -1, True)),
+        ("crowd", 50, 12, 13),
+        ("block", 60, -2.0, 1.8),
+        ("gates", 72, ("power", 2, True), ("speed", -0.8, True)),
+        ("sweeper", 86, 1.5),
+        ("gates", 98, ("width", 2.5, False), ("width", -0.8, True)),
+        ("crowd", 112, 14, 15),
+        ("gates", 124, ("speed", -1.0, True), ("speed", 3.0, False)),
+        ("pad", 138, 2.0, 1),
+        ("gates", 150, ("power", 3, True), ("power", -2, True)),
+        ("gates", 166, ("width", 0.5, True), ("speed", 0.5, True)),
+    ]),
+    dict(length=192, crowd=(10, 11), delay=0.5, spawn=(9.5, 5.8), pieces=[
+        ("gates", 22, ("speed", 0.8, True), ("width", -0.5, True)),
+        ("crowd", 34, 12, 13),
+        ("gates", 46, ("power", -1, True), ("width", 1.0, True)),
+        ("block", 58, 2.0, 1.8),
+        ("gates", 70, ("speed", 2.0, False), ("speed", -0.6, True)),
+        ("crowd", 82, 14, 15),
+        ("sweeper", 94, 0.0),
+        ("gates", 106, ("power", 3, True), ("width", -0.8, True)),
+        ("pad", 120, -2.0, -1),
+        ("gates", 132, ("width", 0.75, False), ("width", 0.8, True)),
+        ("crowd", 144, 15, 16),
+        ("gates", 156, ("speed", 1.0, True), ("power", -2, True)),
+        ("block", 170, -1.8, 2.0),
+    ]),
+    # 16-20: the long runs.
+    dict(length=200, crowd=(10, 12), delay=0.45, spawn=(9.5, 5.8), pieces=[
+        ("gates", 22, ("width", 1.0, True), ("speed", -0.6, True)),
+        ("gates", 38, ("power", 2, True), ("power", -1, True)),
+        ("crowd", 50, 13, 14),
+        ("block", 60, 1.8, 2.0),
+        ("gates", 72, ("speed", -1.0, True), ("speed", 1.2, True)),
+        ("sweeper", 86, -1.5),
+        ("gates", 98, ("width", -0.8, True), ("width", 3.0, False)),
+        ("crowd", 112, 15, 16),
+        ("pad", 124, 2.0, 1),
+        ("gates", 136, ("power", 1, False), ("power", 3, True)),
+        ("gates", 152, ("speed", 0.8, True), ("width", -0.6, True)),
+        ("crowd", 164, 16, 17),
+        ("gates", 176, ("width", 0.6, True), ("speed", 0.6, True)),
+    ]),
+    dict(length=208, crowd=(11, 12), delay=0.45, spawn=(9, 6.0), pieces=[
+        ("gates", 22, ("power", -1, True), ("power", 2, True)),
+        ("crowd", 34, 13, 14),
+        ("gates", 46, ("speed", 1.0, True), ("width", -0.6, True)),
+        ("block", 58, -2.0, 1.8),
+        ("gates", 70, ("width", 2.0, False), ("speed", -0.8, True)),
+        ("crowd", 82, 15, 16),
+        ("sweeper", 94, 1.5),
+        ("gates", 106, ("speed", 3.5, False), ("power", -2, True)),
+        ("pad", 120, -2.0, -1),
+        ("gates", 132, ("power", 3, True), ("width", -1.0, True)),
+        ("crowd", 144, 17, 18),
+        ("gates", 156, ("width", 0.8, True), ("speed", -1.0, True)),
+        ("block", 170, 1.8, 2.0),
+        ("gates", 184, ("speed", 0.6, True), ("power", 1, True)),
+    ]),
+    dict(length=216, crowd=(11, 13), delay=0.4, spawn=(9, 6.0), pieces=[
+        ("gates", 22, ("width", -0.5, True), ("width", 1.0, True)),
+        ("gates", 38, ("speed", -0.8, True), ("speed", 1.0, True)),
+        ("crowd", 50, 14, 15),
+        ("block", 60, 2.0, 1.8),
+        ("gates", 72, ("power", 3, False), ("power", -1, True)),
+        ("sweeper", 86, 0.0),
+        ("gates", 98, ("width", 3.0, False), ("speed", -1.0, True)),
+        ("crowd", 112, 16, 17),
+        ("pad", 124, 2.0, 1),
+        ("gates", 136, ("speed", 1.2, True), ("power", -2, True)),
+        ("crowd", 148, 18, 19),
+        ("gates", 160, ("power", 3, True), ("width", -1.0, True)),
+        ("block", 174, -1.8, 2.0),
+        ("gates", 188, ("width", 0.6, True), ("speed", 0.6, True)),
+    ]),
+    dict(length=224, crowd=(12, 13), delay=0.4, spawn=(8.5, 6.0), pieces=[
+        ("gates", 22, ("speed", 1.0, True), ("power", -1, True)),
+        ("crowd", 34, 14, 15),
+        ("gates", 46, ("width", -0.6, True), ("width", 1.2, True)),
+        ("block", 58, -2.0, 1.8),
+        ("gates", 70, ("power", 2, True), ("speed", -1.0, True)),
+        ("crowd", 82, 16, 17),
+        ("sweeper", 94, -1.5),
+        ("gates", 106, ("speed", 4.0, False), ("width", -1.0, True)),
+        ("pad", 120, 2.0, 1),
+        ("gates", 132, ("power", -2, True), ("power", 4, True)),
+        ("crowd", 144, 18, 19),
+        ("gates", 156, ("width", 0.75, False), ("width", 1.0, True)),
+        ("block", 170, 1.8, 2.0),
+        ("gates", 184, ("speed", -1.0, True), ("power", 2, True)),
+        ("gates", 200, ("width", 0.6, True), ("speed", 0.8, True)),
+    ]),
+    dict(length=232, crowd=(12, 14), delay=0.35, spawn=(8.5, 6.0), pieces=[
+        ("gates", 22, ("power", 2, True), ("width", -0.6, True)),
+        ("gates", 38, ("speed", -1.0, True), ("speed", 1.2, True)),
+        ("crowd", 50, 15, 16),
+        ("block", 60, 2.0, 1.8),
+        ("gates", 72, ("width", 3.0, False), ("power", -2, True)),
+        ("sweeper", 86, 1.5),
+        ("gates", 98, ("power", 1, False), ("power", 3, True)),
+        ("crowd", 112, 17, 18),
+        ("pad", 124, -2.0, -1),
+        ("gates", 136, ("speed", 4.5, False), ("speed", -1.0, True)),
+        ("crowd", 148, 19, 20),
+        ("gates", 160, ("width", -1.0, True), ("width", 1.0, True)),
+        ("block", 174, -1.8, 2.0),
+        ("gates", 188, ("power", 4, True), ("speed", -1.2, True)),
+        ("crowd", 200, 20, 22),
+        ("gates", 212, ("speed", 0.8, True), ("width", 0.6, True)),
+    ]),
+]
+
+
+# ---- building blocks ----------------------------------------------------------------------
+
+def mesh(kind, size, color, offset=None, **extra):
+    m = {"type": "MeshRenderer", "mesh": kind, "size": list(size), "color": color}
+    if offset:
+        m["offset"] = list(offset)
+    m.update(extra)
+    return m
+
+
+def trigger(size, center):
+    return {"type": "BoxCollider", "isTrigger": True, "center": list(center), "size": list(size)}
+
+
+def obj(name, position=None, components=None, children=None, **extra):
+    o = {"name": name}
+    if position is not None:
+        o["position"] = [round(v, 3) for v in position]
+    o.update(extra)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def track(length):
+    # The platform runs from behind the start to well past the finish, under the fog.
+    start, end = -40.0, length + 40.0
+    span = end - start
+    mid = (start + end) / 2
+    stripes = [obj("Stripe%d" % i, (x, 0.005, mid), [mesh("Box", (0.08, 0.01, span), "#ddd6c6")])
+               for i, x in enumerate((-1.17, 1.17), 1)]
+    rails = [obj("Rail%d" % i, (x, 0.2, mid), [mesh("Box", (0.35, 0.4, span), "#9fb3c8")])
+             for i, x in enumerate((-TRACK_WIDTH / 2 - 0.1, TRACK_WIDTH / 2 + 0.1), 1)]
+    return obj("Track", (0, 0, 0), [mesh("Plane", (TRACK_WIDTH, 1, span), "#f4efe4", offset=(0, 0, mid))],
+               stripes + rails)
+
+
+def spawner(distance, width, crowd, delay):
+    low, high = crowd
+    # Only the first stage is used in play; later stages grow from it for code that steps on.
+    counts = [[low, high], [low + 3, high + 3], [low + 6, high + 6], [low + 9, high + 9], [low + 12, high + 12]]
+    delays = [delay, round(delay * 0.85, 3), round(delay * 0.7, 3), round(delay * 0.55, 3), round(delay * 0.4, 3)]
+    return obj("EnemySpawner", (0, 0, -distance), [
+        {"type": "BoxCollider", "enabled": False, "isTrigger": True, "center": [0, 0.5, 0],
+         "size": [width, 1, 3]},
+        {"type": "EnemySpawnerController", "spawnArea": ".", "enemyCountsInChase": counts,
+         "enemySpawnDelays": delays},
+    ])
+
+
+def gate(name, other, x, z, spec):
+    stat, value, adds = spec
+    t = TYPE_INDEX[stat]
+    # Power counts whole enemies, so its gates show the number itself; speed and width show
+    # ten times the change, as the game always has. A gate that sets shows the value it sets.
+    multiplier = 1 if (stat == "power" or not adds) else 10
+    color = NEGATIVE if value < 0 else POSITIVE
+    door = {"type": "DoorController", "doorType": TYPE_NAMES[t], "changeVal": value, "addition": adds,
+            "otherDoors": ["../" + other], "typeText": "Label", "valueText": "Value",
+            "typeStrings": ADD_LABELS if adds else SET_LABELS, "textMultiplier": multiplier,
+            "doorElements": [{"renderer": "Panel", "positiveMat": POSITIVE, "negativeMat": NEGATIVE,
+                              "materialIndex": 0}]}
+    children = [
+        obj("Panel", (0, 0, 0), [mesh("Box", (GATE_WIDTH, 2.6, 0.12), color, offset=(0, 1.3, 0), transparent=True)]),
+        obj("PostL", (-GATE_WIDTH / 2, 0, 0), [mesh("Box", (0.14, 2.9, 0.2), "#eceff1", offset=(0, 1.45, 0))]),
+        obj("PostR", (GATE_WIDTH / 2, 0, 0), [mesh("Box", (0.14, 2.9, 0.2), "#eceff1", offset=(0, 1.45, 0))]),
+        obj("Label", (0, 2.15, -0.1), [{"type": "Text3D", "text": "", "size": 0.42, "color": "#ffffff"}]),
+        obj("Value", (0, 1.25, -0.1), [{"type": "Text3D", "text": "", "size": 0.95, "color": "#ffffff"}]),
+    ]
+    return obj(name, (x, 0, z), [trigger((GATE_WIDTH, 3, 0.5), (0, 1.5, 0)), door], children)
+
+
+def gate_pair(index, z, left, right):
+    return obj("Gates%d" % index, (0, 0, z), None, [
+        gate("Left", "Right", -GATE_X, 0, left),
+        gate("Right", "Left", GATE_X, 0, right),
+    ])
+
+
+def block(index, z, x, width):
+    stripes = []
+    n = max(2, int(round(width / 0.5)))
+    for i in range(n):
+        if i % 2:
+            continue
+        sx = -width / 2 + (i + 0.5) * width / n
+        stripes.append(obj("Stripe%d" % (i // 2 + 1), (sx, 0, 0),
+                           [mesh("Box", (width / n, 1.22, 1.02), "#263238", offset=(0, 0.6, 0))]))
+    return obj("Block%d" % index, (x, 0, z), [
+        trigger((width, 1.6, 1.0), (0, 0.8, 0)),
+        {"type": "ObstacleController", "jumpToDie": False},
+        mesh("Box", (width, 1.2, 1.0), "#ffb300", offset=(0, 0.6, 0)),
+    ], stripes + [
+        obj("Blade", (0, 1.45, 0), [
+            mesh("Cylinder", (0.9, 0.03, 0.9), "#b0bec5"),
+            {"type": "TweenAnimation", "kind": "LocalRotate", "to": [0, 360, 0], "relative": True,
+             "duration": 0.6, "ease": "Linear", "loops": -1, "loopType": "Restart",
+             "rotateMode": "FastBeyond360", "autoplay": True},
+        ]),
+    ])
+
+
+def pad(index, z, x, side):
+    return obj("LaunchPad%d" % index, (x, 0, z), [
+        trigger((1.8, 1.2, 1.6), (0, 0.6, 0)),
+        {"type": "ObstacleController", "jumpToDie": True, "jumpPos": "Target"},
+        mesh("Box", (1.8, 0.16, 1.6), "#43a047", offset=(0, 0.08, 0)),
+    ], [
+        obj("Arrow", (0, 0.17, 0), [mesh("Box", (0.9, 0.02, 0.3), "#c8e6c9")]),
+        obj("Target", (side * 6.5, 0, 5.0)),
+    ])
+
+
+def sweeper(index, z, x):
+    # Pressed by the runner; the wall behind it then sweeps the track from one side to the other.
+    wall_z = -5.0
+    start_x = 6.5 if x <= 0 else -6.5
+    return obj("Sweeper%d" % index, (0, 0, z), None, [
+        obj("Button", (x, 0, 0), [
+            trigger((1.6, 0.6, 1.6), (0, 0.3, 0)),
+            {"type": "ObstacleButtonController", "tweenAnim": "../Wall"},
+            mesh("Cylinder", (1.3, 0.06, 1.3), "#e53935"),
+        ], [obj("Rim", (0, -0.03, 0), [mesh("Cylinder", (1.6, 0.05, 1.6), "#37474f")])]),
+        obj("Wall", (start_x, 0, wall_z), [
+            trigger((2.2, 1.6, 0.8), (0, 0.8, 0)),
+            {"type": "ObstacleController", "jumpToDie": False},
+            mesh("Box", (2.2, 1.4, 0.8), "#8e24aa", offset=(0, 0.7, 0)),
+            {"type": "TweenAnimation", "kind": "LocalMove", "to": [-start_x, 0, wall_z], "duration": 2.2,
+             "ease": "InOutSine"},
+        ]),
+    ])
+
+
+def crowd_raiser(index, z, low, high):
+    return obj("CrowdRaiser%d" % index, (0, 0, z), [
+        trigger((TRACK_WIDTH, 3, 0.5), (0, 1.5, 0)),
+        {"type": "EnemySpawnCountChanger", "enemyCount": [low, high]},
+    ], [
+        obj("Band", (0, 0.01, 0), [mesh("Box", (TRACK_WIDTH, 0.02, 1.2), "#ef9a9a")]),
+        obj("Label", (0, 0.9, 0), [{"type": "Text3D", "text": "MORE ENEMIES", "size": 0.6, "color": "#c62828"}],
+            rotation=[45, 0, 0]),
+    ])
+
+
+def finish(length):
+    tiles = []
+    n = 14
+    w = TRACK_WIDTH / n
+    for row in range(2):
+        for i in range(n):
+            dark = (i + row) % 2 == 0
+            tiles.append(obj("Tile%d_%d" % (row + 1, i + 1), (-TRACK_WIDTH / 2 + (i + 0.5) * w, 0.01, (row - 0.5) * w),
+                             [mesh("Box", (w, 0.02, w), "#212121" if dark else "#fafafa")]))
+    return obj("Finish", (0, 0, length), [
+        trigger((TRACK_WIDTH + 1, 4, 1.0), (0, 2, 0)),
+        {"type": "FinishController"},
+    ], tiles + [
+        obj("PostL", (-TRACK_WIDTH / 2 - 0.3, 0, 0), [mesh("Box", (0.25, 4, 0.25), "#fafafa", offset=(0, 2, 0))]),
+        obj("PostR", (TRACK_WIDTH / 2 + 0.3, 0, 0), [mesh("Box", (0.25, 4, 0.25), "#fafafa", offset=(0, 2, 0))]),
+        obj("Banner", (0, 4.1, 0), [mesh("Box", (TRACK_WIDTH + 0.9, 0.7, 0.15), "#212121")], [
+            obj("Label", (0, 0, -0.1), [{"type": "Text3D", "text": "FINISH", "size": 0.55, "color": "#ffffff"}]),
+        ]),
+    ])
+
+
+def build_level(number, spec):
+    children = [track(spec["length"]), spawner(spec["spawn"][0], spec["spawn"][1], spec["crowd"], spec["delay"])]
+    counters = {}
+    for piece in spec["pieces"]:
+        kind, z = piece[0], piece[1]
+        counters[kind] = counters.get(kind, 0) + 1
+        i = counters[kind]
+        if kind == "gates":
+            children.append(gate_pair(i, z, piece[2], piece[3]))
+        elif kind == "block":
+            children.append(block(i, z, piece[2], piece[3]))
+        elif kind == "pad":
+            children.append(pad(i, z, piece[2], piece[3]))
+        elif kind == "sweeper":
+            children.append(sweeper(i, z, piece[2]))
+        elif kind == "crowd":
+            children.append(crowd_raiser(i, z, piece[2], piece[3]))
+        else:
+            raise ValueError("level %d: unknown piece %r" % (number, kind))
+        if z >= spec["length"] - 6:
+            raise ValueError("level %d: a piece at z %s is too close to the finish" % (number, z))
+    children.append(finish(spec["length"]))
+    return {"name": "Level%d" % number,
+            "comment": "Level %d: generated by tools/levelgen/generate_levels.py; edit the script, not this file."
+                       % number,
+            "components": [{"type": "Level"}],
+            "children": children}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="compare with the committed files, write nothing")
+    ap.add_argument("--out", default=LEVELS_DIR, help="folder to write to")
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    stale = []
+    for n, spec in enumerate(LEVELS, 1):
+        text = compact_json.dumps(build_level(n, spec)) + "\n"
+        path = os.path.join(args.out, "Level%d.json" % n)
+        if args.check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    if f.read() != text:
+                        stale.append(path)
+            except FileNotFoundError:
+                stale.append(path)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    if args.check and stale:
+        for p in stale:
+            print("out of date: " + p)
+        return 1
+    print("%d levels %s" % (len(LEVELS), "match" if args.check else "written to " + args.out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
