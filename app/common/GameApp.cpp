@@ -6,6 +6,8 @@
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/platform/DataDirectory.h"
 
 namespace app {
@@ -24,6 +26,19 @@ bool GameApp::Start(const AppOptions& o, std::string& error) {
   world_->random().Seed(seed_);
   world_->input().SetScreen(o.screenWidth, o.screenHeight);
   driver_->SetFrameTime(o.frameTime);
+  // A script click is a tap at the middle of the button: whatever lies over it takes the
+  // tap instead, as it would from a finger.
+  driver_->SetClickHandler([](eng::World& w, const std::string& path) {
+    eng::GameObject* o = w.Find(path);
+    eng::Button* b = o ? o->GetComponent<eng::Button>() : nullptr;
+    auto* rt = o ? o->GetComponent<eng::RectTransform>() : nullptr;
+    if (!b || !rt || !o->activeInHierarchy()) return false;
+    eng::Rect r = rt->screenRect();
+    eng::Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    w.input().QueuePointer({eng::PointerEventType::Down, centre});
+    w.input().QueuePointer({eng::PointerEventType::Up, centre});
+    return true;
+  });
   if (!o.script.empty()) {
     eng::InputScript script;
     if (!eng::LoadInputScript(o.script, script, error)) return false;

@@ -194,6 +194,9 @@ void Animator::AdvanceLayer(int layer, float dt) {
       break;
     }
     const float segEnd = std::min(pos + remaining, len);
+    // A remainder below the float resolution at `pos` cannot advance: stop instead of
+    // looping on it forever.
+    if (!(segEnd > pos)) break;
     for (const AnimationEvent& e : clip->events) {
       // Each event fires once per pass: [pos, segEnd), plus the clip's very end.
       const bool inside = (e.time >= pos && e.time < segEnd) || (segEnd >= len && e.time >= len);

@@ -269,10 +269,12 @@ void Renderer::DrawShadows(const RenderList& list) {
   SetLighting(shadowProgram_, list);
   glBindVertexArray(shadowVao_);
   Upload(shadowBuffer_, scratch_);
+  glDisable(GL_CULL_FACE);  // flat discs: seen from above whichever way they wind
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -1);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(list.shadows.size()));
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
   ++stats_.drawCalls;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/combat/EnemyController.h"
@@ -113,7 +114,8 @@ void EnemySpawnerController::Spawn() {
   ObjectPooler* pooler = Required(ObjectPooler::Instance, "ObjectPooler");
   if (!pooler) return;
   if (!spawnArea) {
-    eng::Log("error: EnemySpawnerController: no spawnArea; no enemy spawned");
+    if (!reportedNoArea_) eng::Logf("error: %s: no spawnArea; no enemies are spawned", gameObject().path().c_str());
+    reportedNoArea_ = true;
     return;
   }
   eng::Vec3 point = GameManager::RandomPointInBounds(spawnArea->bounds(), true);
@@ -147,7 +149,8 @@ void EnemySpawnerController::ChangeEnemyCount(int32_t count) {
 }
 
 void EnemySpawnerController::StopAllEnemies() {
-  for (const ListedEnemy& e : spawnedEnemies) e.enemy->StopMovement();
+  for (const ListedEnemy& e : spawnedEnemies)
+    if (world().Resolve(e.id)) e.enemy->StopMovement();
   stopped = true;
 }
 

@@ -68,6 +68,7 @@ class EnemySpawnerController : public eng::Component {
   int32_t currentEnemyCountInChase = 0;
   int32_t currentIndex = 0;
   bool stopped = false;
+  bool reportedNoArea_ = false;
 };
 
 }  // namespace game

@@ -45,8 +45,10 @@ void MoneyManager::OnDestroyed() {
 void MoneyManager::OnFirstRun() {
   totalMoney = SaveSystem<float>::Load(kTotalMoneyKey, totalMoney);
   if (auto* ui = Required(UIManager::Instance, "UIManager")) ui->UpdateCollectableCounter(totalMoney);
-  if (auto* b = Required(IncrementalWidthController::Instance, "IncrementalWidthController")) b->CheckMoneyEnough();
-  if (auto* b = Required(IncrementalPowerController::Instance, "IncrementalPowerController")) b->CheckMoneyEnough();
+  if (auto* b = Required(IncrementalWidthController::Instance, "IncrementalWidthController"))
+    b->CheckMoneyEnough();
+  if (auto* b = Required(IncrementalPowerController::Instance, "IncrementalPowerController"))
+    b->CheckMoneyEnough();
   // Income and length marked themselves when they became active, before the balance was
   // loaded; without this a returning player would see them unaffordable on the first screen.
   if (auto* b = IncrementalIncomeController::Instance) b->CheckMoneyEnough();
@@ -72,7 +74,8 @@ void MoneyManager::EarnMoney(float addition, eng::Vec3 pos) {
   SaveBalance();
   switch (sendingMoneyInUI) {
     case SendingMoneyInUI::Particle:
-      if (auto* fx = Required(ParticleManager::Instance, "ParticleManager")) fx->Play(particle_tags::kOnMoneyTaken, pos);
+      if (auto* fx = Required(ParticleManager::Instance, "ParticleManager"))
+        fx->Play(particle_tags::kOnMoneyTaken, pos);
       break;
     case SendingMoneyInUI::FloatingText:
       if (auto* ui = Required(UIManager::Instance, "UIManager")) ui->FloatMoneyText(pos, credited);
@@ -103,8 +106,10 @@ void MoneyManager::ResetMoneyManager() {
 
 void MoneyManager::UpdateOthers() {
   if (auto* ui = Required(UIManager::Instance, "UIManager")) ui->UpdateCollectableCounter(totalMoney);
-  if (auto* b = Required(IncrementalPowerController::Instance, "IncrementalPowerController")) b->CheckMoneyEnough();
-  if (auto* b = Required(IncrementalWidthController::Instance, "IncrementalWidthController")) b->CheckMoneyEnough();
+  if (auto* b = Required(IncrementalPowerController::Instance, "IncrementalPowerController"))
+    b->CheckMoneyEnough();
+  if (auto* b = Required(IncrementalWidthController::Instance, "IncrementalWidthController"))
+    b->CheckMoneyEnough();
 }
 
 void MoneyManager::Send3dMoneyObjectsToUI(float moneyVal, std::vector<eng::Vec3> comingPositions) {
@@ -112,11 +117,11 @@ void MoneyManager::Send3dMoneyObjectsToUI(float moneyVal, std::vector<eng::Vec3>
   // Without a point to burst from there is nothing to place; without a template nothing to
   // show. Both would otherwise fault in the routine.
   if (comingPositions.empty()) {
-    eng::Log("MoneyManager: a money explosion needs at least one position");
+    eng::Log("error: MoneyManager: a money explosion needs at least one position");
     return;
   }
   if (!moneyPrefab_3d) {
-    eng::Log("MoneyManager: a money explosion needs moneyPrefab_3d");
+    eng::Log("error: MoneyManager: a money explosion needs moneyPrefab_3d");
     return;
   }
   StartRoutine(PlayMoneyExplosion(moneyVal, std::move(comingPositions)));

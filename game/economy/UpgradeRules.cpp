@@ -19,13 +19,16 @@ void Check(const char* name) {
 
 void RaiseIncome(IncrementalButton& bought) {
   auto& income = static_cast<IncrementalIncomeController&>(bought);
-  if (auto* money = Required(MoneyManager::Instance, "MoneyManager")) money->UpgradeIncome(income.GetUpgradeRate());
+  if (auto* money = Required(MoneyManager::Instance, "MoneyManager"))
+    money->UpgradeIncome(income.GetUpgradeRate());
 }
 void RaisePower(IncrementalButton&) {
-  if (auto* s = Required(PlayerShootingController::Instance, "PlayerShootingController")) s->UpgradeStartingPower();
+  if (auto* s = Required(PlayerShootingController::Instance, "PlayerShootingController"))
+    s->UpgradeStartingPower();
 }
 void RaiseWidth(IncrementalButton&) {
-  if (auto* s = Required(PlayerShootingController::Instance, "PlayerShootingController")) s->UpgradeStartingWidth();
+  if (auto* s = Required(PlayerShootingController::Instance, "PlayerShootingController"))
+    s->UpgradeStartingWidth();
 }
 void NoEffect(IncrementalButton&) {}
 

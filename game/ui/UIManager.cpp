@@ -124,8 +124,10 @@ void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
   ease->member = &UIManager::coinMovementEase;
   t.info().fields.push_back(std::move(ease));
   // OpenFocuser() is overloaded; a by-name binding takes the plain one.
-  t.info().methods.push_back({"OpenFocuser", [](eng::Component* c) { static_cast<UIManager*>(c)->OpenFocuser(); }});
-  t.info().methods.push_back({"OnClickButton", [](eng::Component* c) { static_cast<UIManager*>(c)->OnClickButton(""); }});
+  t.info().methods.push_back(
+      {"OpenFocuser", [](eng::Component* c) { static_cast<UIManager*>(c)->OpenFocuser(); }});
+  t.info().methods.push_back(
+      {"OnClickButton", [](eng::Component* c) { static_cast<UIManager*>(c)->OnClickButton(""); }});
 }
 
 namespace {
@@ -209,8 +211,8 @@ void UIManager::SetMonenyEarnedText(float moneyVal) {
 void UIManager::UpdateTotalMoneyText(float totalMoney) {
   if (totalMoney == 0) return;  // NaN is not 0: it animates like any other value
   if (!totalMoneyText) return;
-  eng::DoText(*totalMoneyText, ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney)), 0.5f,
-              eng::ScrambleMode::Numerals);
+  eng::DoText(*totalMoneyText, ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney)),
+              0.5f, eng::ScrambleMode::Numerals);
 }
 
 // --- Panels and buttons -----------------------------------------------------------------
@@ -280,7 +282,7 @@ void UIManager::OpenFocuser(eng::Vec3 pos, bool ancharedPos) {
 void UIManager::CloseCooldownLock(int index) {
   if (cooldownLocks.empty()) return;
   if (index < 0 || size_t(index) >= cooldownLocks.size()) {
-    eng::Logf("UIManager: no cooldown lock %d (there are %zu)", index, cooldownLocks.size());
+    eng::Logf("error: UIManager: no cooldown lock %d (there are %zu)", index, cooldownLocks.size());
     return;
   }
   SetShown(cooldownLocks[size_t(index)], false);
@@ -312,7 +314,8 @@ void UIManager::UpdateLevelProgress(int collectedMiniCubeCount, int requiredMini
   if (!levelProgressFilledBar) return;
   float fill = 0;
   if (requiredMiniCubeCount != 0)
-    fill = eng::Clamp01(static_cast<float>(collectedMiniCubeCount) / static_cast<float>(requiredMiniCubeCount));
+    fill =
+        eng::Clamp01(static_cast<float>(collectedMiniCubeCount) / static_cast<float>(requiredMiniCubeCount));
   levelProgressFilledBar->SetFillAmount(fill);
 }
 
@@ -399,7 +402,8 @@ void UIManager::FloatMoneyText(eng::Vec3 worldPos, float moneyAmount) {
   const size_t i = size_t(currentFloatingMoneyTextIndex);
   if (i < floatingMoneyTexts.size() && i < floatingMoneyTextRectTransforms.size() && floatingMoneyTexts[i] &&
       floatingMoneyTextRectTransforms[i]) {
-    floatingMoneyTexts[i]->SetText(ReplaceAll(floatingMoneyTextStr, "{money}", GameManager::KiloFormat(moneyAmount)));
+    floatingMoneyTexts[i]->SetText(
+        ReplaceAll(floatingMoneyTextStr, "{money}", GameManager::KiloFormat(moneyAmount)));
     eng::Transform& rect = floatingMoneyTextRectTransforms[i]->transform();
     rect.SetPosition({s.x, s.y, 0});
     eng::KillTweensOf(rect, false);
@@ -407,7 +411,7 @@ void UIManager::FloatMoneyText(eng::Vec3 worldPos, float moneyAmount) {
     eng::DoBlendableMoveBy(rect, {0, 100, 0}, 1.0f).SetEase(eng::Easing::Linear).SetDelay(0.25f);
     eng::DoScale(rect, 0.0f, 0.25f).SetEase(eng::Easing::Linear).SetDelay(1.5f);
   } else {
-    eng::Log("UIManager: the floating money texts and their rects must pair up, every one assigned");
+    eng::Log("error: UIManager: the floating money texts and their rects must pair up, every one assigned");
   }
   if (++currentFloatingMoneyTextIndex >= int(floatingMoneyTexts.size())) currentFloatingMoneyTextIndex = 0;
 }
@@ -427,9 +431,10 @@ void UIManager::FloatXpText(float xpVal, eng::Vec3 worldPos) {
     eng::DoBlendableMoveBy(rect, {0, 100, 0}, 1.0f).SetEase(eng::Easing::Linear).SetDelay(0.25f);
     eng::DoFade(text, 0.0f, 1.0f).SetEase(eng::Easing::Linear).SetDelay(0.25f);
   } else {
-    eng::Log("UIManager: the floating XP texts and their rects must pair up, every one assigned");
+    eng::Log("error: UIManager: the floating XP texts and their rects must pair up, every one assigned");
   }
-  if (++currentFloatingXpTextIndex >= int(floatingXpTextRectTransforms.size())) currentFloatingXpTextIndex = 0;
+  if (++currentFloatingXpTextIndex >= int(floatingXpTextRectTransforms.size()))
+    currentFloatingXpTextIndex = 0;
 }
 
 eng::RectTransform* UIManager::SpawnCoin() {
@@ -441,7 +446,7 @@ eng::RectTransform* UIManager::SpawnCoin() {
   if (!copy) return nullptr;
   eng::RectTransform* rect = copy->GetComponent<eng::RectTransform>();
   if (!rect) {
-    eng::Log("UIManager: the coin template has no RectTransform at its root");
+    eng::Log("error: UIManager: the coin template has no RectTransform at its root");
     world().Destroy(copy);
   }
   return rect;

@@ -93,7 +93,8 @@ TEST_F(MoneyScene, CoinFlightFollowsItsEasing) {
 
   Start(R"(, "coinMovementEase": "Sideways")");  // a bad name: one error line, the default stays
   bool reported = false;
-  for (const std::string& line : eng::LogLines()) reported |= line.find("coinMovementEase") != std::string::npos;
+  for (const std::string& line : eng::LogLines())
+    reported |= line.find("coinMovementEase") != std::string::npos;
   EXPECT_TRUE(reported);
   EXPECT_GT(halfWay(), 1.0f);
 }

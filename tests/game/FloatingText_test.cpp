@@ -77,7 +77,8 @@ TEST_F(MoneyScene, FloatingXpTextFormatAndFade) {
 }
 
 TEST_F(MoneyScene, NoFloatingTextsMeansNothingHappens) {
-  Start(R"(, "floatingMoneyTexts": [], "floatingMoneyTextRectTransforms": [], "floatingXpTexts": [], "floatingXpTextRectTransforms": [])");
+  Start(
+      R"(, "floatingMoneyTexts": [], "floatingMoneyTextRectTransforms": [], "floatingXpTexts": [], "floatingXpTextRectTransforms": [])");
   ui().FloatMoneyText({0, 0, 0}, 5);
   ui().FloatXpText(5, {0, 0, 0});
   EXPECT_EQ(ui().FloatingMoneyTextIndex(), 0);

@@ -159,7 +159,8 @@ TEST_F(UpgradeScene, EachPurchaseRefreshesTheButtonsOfItsRow) {
     const char* bought;
     bool incomeStale, lengthStale;
   };
-  const Case cases[] = {{"Income", false, true}, {"Length", false, false}, {"Power", true, true}, {"Width", true, true}};
+  const Case cases[] = {
+      {"Income", false, true}, {"Length", false, false}, {"Power", true, true}, {"Width", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bought);
     std::filesystem::remove_all(root / "data");

@@ -36,8 +36,9 @@ namespace money_test {
 namespace fs = std::filesystem;
 
 inline std::string Button(const char* name, const char* type, const char* extra = "") {
-  std::string s = std::string(R"({"name": ")") + name + R"(", "components": [{"type": "RectTransform"}, {"type": ")" +
-                  type + R"(", "notEnoughImgGO": "NotEnough", "levelText": "Level", "costText": "Cost")" + extra +
+  std::string s = std::string(R"({"name": ")") + name +
+                  R"(", "components": [{"type": "RectTransform"}, {"type": ")" + type +
+                  R"(", "notEnoughImgGO": "NotEnough", "levelText": "Level", "costText": "Cost")" + extra +
                   R"(}], "children": [
         {"name": "Level", "components": [{"type": "RectTransform"}, {"type": "UIText"}]},
         {"name": "Cost", "components": [{"type": "RectTransform"}, {"type": "UIText"}]},
@@ -58,26 +59,39 @@ inline std::string SceneJson(const std::string& uiExtra = "", const std::string&
   std::string s = R"({"objects": [
   {"name": "MainCamera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
-    )" + Rect("LevelText", text.c_str()) + R"(,
+    )" + Rect("LevelText", text.c_str()) +
+                  R"(,
     {"name": "MoneyText", "components": [{"type": "RectTransform", "anchoredPosition": [400, 850]}, {"type": "UIText"}],
-     "children": [)" + Rect("MoneyIcon") + R"(]},
-    )" + Rect("Float0", text.c_str()) + "," + Rect("Float1", text.c_str()) + "," + Rect("Float2", text.c_str()) + R"(,
-    )" + Rect("Xp0", text.c_str()) + "," + Rect("Xp1", text.c_str()) + R"(,
-    )" + Rect("Completion", text.c_str()) + "," + Rect("Tutorial", text.c_str()) + "," + Rect("AreaName", text.c_str()) + R"(,
-    )" + Rect("PlayerLevel", text.c_str()) + "," + Rect("PlayerBar", R"(, {"type": "UIImage", "fillAmount": 0.5})") + R"(,
-    )" + Rect("Progress", R"(, {"type": "UIImage", "fillAmount": 0.5})") + "," + Rect("Fuel0", R"(, {"type": "UIImage"})") +
-                  "," + Rect("Fuel1", R"(, {"type": "UIImage"})") + R"(,
-    )" + Rect("SuccessBG", "", false) + "," + Rect("SuccessPanel", "", false) + "," + Rect("FailBG", "", false) + "," +
-                  Rect("FailPanel", "", false) + "," + Rect("ShowRoom") + "," + Rect("Focuser", "", false) + R"(,
-    )" + Rect("JoyOuter", "", false) + "," + Rect("JoyInner", "", false) + "," + Rect("Lock0") + "," + Rect("Lock1") + R"(,
+     "children": [)" +
+                  Rect("MoneyIcon") + R"(]},
+    )" + Rect("Float0", text.c_str()) +
+                  "," + Rect("Float1", text.c_str()) + "," + Rect("Float2", text.c_str()) + R"(,
+    )" + Rect("Xp0", text.c_str()) +
+                  "," + Rect("Xp1", text.c_str()) + R"(,
+    )" + Rect("Completion", text.c_str()) +
+                  "," + Rect("Tutorial", text.c_str()) + "," + Rect("AreaName", text.c_str()) + R"(,
+    )" + Rect("PlayerLevel", text.c_str()) +
+                  "," + Rect("PlayerBar", R"(, {"type": "UIImage", "fillAmount": 0.5})") + R"(,
+    )" + Rect("Progress", R"(, {"type": "UIImage", "fillAmount": 0.5})") +
+                  "," + Rect("Fuel0", R"(, {"type": "UIImage"})") + "," +
+                  Rect("Fuel1", R"(, {"type": "UIImage"})") + R"(,
+    )" + Rect("SuccessBG", "", false) +
+                  "," + Rect("SuccessPanel", "", false) + "," + Rect("FailBG", "", false) + "," +
+                  Rect("FailPanel", "", false) + "," + Rect("ShowRoom") + "," + Rect("Focuser", "", false) +
+                  R"(,
+    )" + Rect("JoyOuter", "", false) +
+                  "," + Rect("JoyInner", "", false) + "," + Rect("Lock0") + "," + Rect("Lock1") + R"(,
     {"name": "Finish", "active": false, "components": [{"type": "RectTransform"}], "children": [
-      )" + Rect("KeepOrSell", "", false) + "," + Rect("ChooseOne") + "," + Rect("Left", "", false) + "," +
-                  Rect("Right", "", false) + "," + Rect("KeepOne", "", false) + "," + Rect("Or", "", false) + "," +
-                  Rect("Choose", R"(, {"type": "UIImage"}, {"type": "Button"})") + "," + Rect("Owned", "", false) + R"(]},
+      )" + Rect("KeepOrSell", "", false) +
+                  "," + Rect("ChooseOne") + "," + Rect("Left", "", false) + "," + Rect("Right", "", false) +
+                  "," + Rect("KeepOne", "", false) + "," + Rect("Or", "", false) + "," +
+                  Rect("Choose", R"(, {"type": "UIImage"}, {"type": "Button"})") + "," +
+                  Rect("Owned", "", false) + R"(]},
     {"name": "Buttons", "components": [{"type": "RectTransform"}], "children": [
-      )" + Button("Income", "IncrementalIncomeController") + "," +
-                  Button("Length", "IncrementalLengthController", R"(, "justWaitImgGO": "JustWait")") + "," +
-                  Button("Power", "IncrementalPowerController") + "," + Button("Width", "IncrementalWidthController") + R"(]}
+      )" + Button("Income", "IncrementalIncomeController") +
+                  "," + Button("Length", "IncrementalLengthController", R"(, "justWaitImgGO": "JustWait")") +
+                  "," + Button("Power", "IncrementalPowerController") + "," +
+                  Button("Width", "IncrementalWidthController") + R"(]}
   ]},
   {"name": "Managers", "components": [
     {"type": "UIManager", "canvasRectTransform": "/Canvas", "levelText": "/Canvas/LevelText",
@@ -98,7 +112,8 @@ inline std::string SceneJson(const std::string& uiExtra = "", const std::string&
      "orTextOnFinishMenu": "/Canvas/Finish/Or", "chooseButtonOnFinishMenu": "/Canvas/Finish/Choose",
      "ownedTextInFinish": "/Canvas/Finish/Owned", "coinPrefab": "UI/Coin")" +
                   uiExtra + R"(},
-    {"type": "MoneyManager", "moneyPrefab_3d": "Money3d", "moneyParent": "/MoneyParent")" + moneyExtra + R"(},
+    {"type": "MoneyManager", "moneyPrefab_3d": "Money3d", "moneyParent": "/MoneyParent")" +
+                  moneyExtra + R"(},
     {"type": "SoundManager", "sounds": [{"tag": "ButtonClick", "clip": [{"name": "click"}], "audioSource": "."}]},
     {"type": "AudioSource"},
     {"type": "SoundOverlapBlocker"},
@@ -107,7 +122,8 @@ inline std::string SceneJson(const std::string& uiExtra = "", const std::string&
   {"name": "MoneyFx", "components": [{"type": "ParticleSystem"}]},
   {"name": "MoneyParent", "position": [0, 5, 0]},
   {"name": "Levels", "components": [{"type": "LevelManager", "levelCount": 2}]})";
-  if (withShooter) s += R"(,
+  if (withShooter)
+    s += R"(,
   {"name": "Shooter", "components": [{"type": "PlayerShootingController"}]})";
   s += "\n]}";
   return s;
@@ -121,7 +137,8 @@ struct MoneyScene : ::testing::Test {
 
   void SetUp() override {
     root = fs::temp_directory_path() /
-           ("economy_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "_" +
+           ("economy_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "content" / "Resources" / "UI");

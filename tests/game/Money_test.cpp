@@ -4,6 +4,7 @@
 
 #include "MoneyTestScene.h"
 #include "engine/fx/ParticleSystem.h"
+#include "game/economy/RequiredInstance.h"
 
 using namespace game;
 using money_test::MoneyScene;
@@ -158,4 +159,28 @@ TEST_F(MoneyScene, ExplosionWithoutPositionsDoesNothing) {
   for (int frame = 0; frame < 30; ++frame) world->Step(1.0f / 60);
   EXPECT_EQ(money().totalMoney, 0);
   for (eng::Transform* m : money().moneyPool()) EXPECT_FALSE(m->gameObject().activeSelf());
+}
+
+TEST(MoneyManagerAlone, MissingManagersSkipTheirStepsWithOneLineEach) {
+  eng::SetLogEcho(false);
+  eng::ClearLog();
+  ForgetReportedMissing();
+  const auto dir = std::filesystem::temp_directory_path() / "economy_alone";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  eng::SetDataDirectory(dir.string());
+  {
+    eng::World world;
+    eng::LoadSceneText(world, R"({"name": "M", "components": [{"type": "MoneyManager"}]})", "scene.json");
+    world.Step(1.0f / 60);
+    MoneyManager::Instance->EarnMoney(3, {0, 0, 0});
+    MoneyManager::Instance->EarnMoney(3, {0, 0, 0});
+    MoneyManager::Instance->SpendMoney(1);
+    EXPECT_EQ(MoneyManager::Instance->totalMoney, 5);
+  }
+  int uiLines = 0;
+  for (const std::string& line : eng::LogLines()) uiLines += line == "error: missing in the scene: UIManager";
+  EXPECT_EQ(uiLines, 1);
+  eng::SetLogEcho(true);
+  std::filesystem::remove_all(dir);
 }

@@ -100,6 +100,15 @@ TEST_F(SpawnFixture, RoutineOfFourSpawnsAtOnceThenEveryStageDelay) {
   }
 }
 
+TEST_F(SpawnFixture, RunStartSpawnsTheDrawnCrowdStartingAtOnce) {
+  GameManager::SetGamePhase(Phase::Start);
+  GameManager::StartToMove();
+  EXPECT_EQ(GameManager::GetGamePhase(), Phase::Running);
+  EXPECT_EQ(spawner->EnemyCount(), 1u);
+  Seconds(8.0f);
+  EXPECT_EQ(int(spawner->EnemyCount()), spawner->GetCurrentEnemyCountInChase());
+}
+
 TEST_F(SpawnFixture, DeathDuringTheWaitSpawnsAtOnceAndReplacesTheRoutine) {
   spawner->ChangeEnemyCount(4);
   Seconds(0.3f);

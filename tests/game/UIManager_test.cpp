@@ -41,7 +41,8 @@ TEST_F(MoneyScene, LabelsReplaceTheirPlaceholders) {
 }
 
 TEST_F(MoneyScene, EditedFormatsWithoutOrWithRepeatedPlaceholders) {
-  Start(R"(, "levelTextStr": "{levelNum} of {levelNum}", "totalMoneyTextStr": "COINS", "completionString": "{Value}")");
+  Start(
+      R"(, "levelTextStr": "{levelNum} of {levelNum}", "totalMoneyTextStr": "COINS", "completionString": "{Value}")");
   ui().UpdateLevelText(3);
   EXPECT_EQ(Text("/Canvas/LevelText"), "3 of 3");
   ui().UpdateCollectableCounter(50);
