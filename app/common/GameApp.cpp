@@ -49,6 +49,11 @@ bool GameApp::Start(const AppOptions& o, std::string& error) {
     error = "cannot load the scene " + scene;
     return false;
   }
+  // The scene keeps its frame-rate display hidden; --show-fps turns it on.
+  if (o.showFps) {
+    if (eng::GameObject* fps = world_->Find("Canvas/SafeArea/FPSCounter")) fps->SetActive(true);
+    else eng::Log("error: --show-fps: the scene has no Canvas/SafeArea/FPSCounter");
+  }
   return true;
 }
 

@@ -14,6 +14,7 @@ struct WindowOptions {
   const char* title = "SmashRunner";
   bool resizable = true;
   bool vsync = true;
+  bool visible = true;  // hidden windows still draw (tests)
 };
 
 // A GLFW window with a current OpenGL ES 3 context. The mouse acts as the finger: press,

@@ -33,7 +33,16 @@ mergeInto(LibraryManager.library, {
         if (WebStore.pending) { WebStore.pending = false; WebStore.persist(); }
       });
     },
+    // A tab being hidden or closed may never run the waiting timer: write back at once.
+    flush: function() {
+      if (WebStore.timer === null) return;
+      clearTimeout(WebStore.timer);
+      WebStore.timer = null;
+      WebStore.persist();
+    },
     watch: function() {
+      document.addEventListener('visibilitychange', function() { if (document.hidden) WebStore.flush(); });
+      window.addEventListener('pagehide', WebStore.flush);
       var close = FS.close, rename = FS.rename, unlink = FS.unlink, rmdir = FS.rmdir;
       FS.close = function(stream) {
         var wrote = (stream.flags & 3) !== 0;  // access mode: 0 read-only, 1 write, 2 both

@@ -172,7 +172,6 @@ void Renderer::Draw(const RenderList& list, int width, int height) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   viewProjection_ = list.camera.projection * list.camera.view;
 
-  DrawSky(list);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Our world is left-handed (+Z forward, +X right), so outward faces wind clockwise on screen.
@@ -181,6 +180,9 @@ void Renderer::Draw(const RenderList& list, int width, int height) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   DrawOpaque(list);
+  // The sky goes after the opaque meshes, at the far plane, so only the pixels they left
+  // uncovered are shaded (the track covers most of the screen).
+  DrawSky(list);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -209,9 +211,8 @@ void Renderer::SetLighting(GLuint program, const RenderList& list) {
 }
 
 void Renderer::DrawSky(const RenderList& list) {
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
   glUseProgram(skyProgram_);
   UniformMat(skyProgram_, "uInverseViewProjection", viewProjection_.Inverse());
   Uniform3(skyProgram_, "uCameraPosition", list.camera.position);
@@ -219,6 +220,8 @@ void Renderer::DrawSky(const RenderList& list) {
   Uniform3(skyProgram_, "uSkyHorizon", list.look.skyHorizon);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
   ++stats_.drawCalls;
 }
 

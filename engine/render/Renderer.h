@@ -6,8 +6,8 @@
 
 namespace eng::render {
 
-// Draws a RenderList with OpenGL ES 3: sky, opaque meshes (instanced per mesh kind, particles
-// included), blob shadows, transparent meshes furthest first, 3D text, then the UI on top.
+// Draws a RenderList with OpenGL ES 3: opaque meshes (instanced per mesh kind, particles
+// included), the sky behind them, blob shadows, transparent meshes furthest first, 3D text, then the UI on top.
 class Renderer {
  public:
   struct Stats {

@@ -22,13 +22,14 @@ std::string FormatTable(const std::vector<LevelRuns>& levels) {
   for (const LevelRuns& l : levels) {
     std::snprintf(line, sizeof line, "Level %d (finish at z %.0f)\n", l.level, double(l.finishZ));
     out += line;
-    out += "| policy | outcome | seconds | kills | money | left at finish | closest |\n";
-    out += "|---|---|---|---|---|---|---|\n";
+    out += "| policy | outcome | seconds | kills | money | left at finish | closest | speed, width, power |\n";
+    out += "|---|---|---|---|---|---|---|---|\n";
     for (const PolicyRun& p : l.runs) {
       const RunResult& r = p.result;
       std::string left = r.leftAtFinish < 0 ? "-" : std::to_string(r.leftAtFinish);
-      std::snprintf(line, sizeof line, "| %s | %s | %.1f | %d | %.0f | %s | %.1f |\n", p.policy.c_str(),
-                    OutcomeName(r.outcome), r.seconds, r.kills, double(r.money), left.c_str(), double(r.closest));
+      std::snprintf(line, sizeof line, "| %s | %s | %.1f | %d | %.0f | %s | %.1f | %.2g, %.2g, %d |\n",
+                    p.policy.c_str(), OutcomeName(r.outcome), r.seconds, r.kills, double(r.money), left.c_str(),
+                    double(r.closest), double(r.speed), double(r.width), r.power);
       out += line;
       if (!r.error.empty()) out += "  error: " + r.error + "\n";
     }

@@ -169,6 +169,9 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
           r.closest = std::min(r.closest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
         }
       }
+      r.speed = shooter->GetCurrentShootingSpeed();
+      r.width = shooter->GetCurrentWidth();
+      r.power = shooter->GetCurrentPower();
       if (phase == Phase::Finished || phase == Phase::Failed) {
         r.outcome = phase == Phase::Finished ? Outcome::Won : Outcome::Lost;
         r.seconds = t - std::max(runStart, 0.0);

@@ -16,6 +16,8 @@ struct RunResult {
   float money = 0;           // earned in this run (the run starts with none)
   int leftAtFinish = -1;     // enemies in chase when the runner crossed the finish line; -1: never
   float closest = 0;         // nearest a live enemy came to the runner before the finish line
+  float speed = 1, width = 1;  // shooting stats at the end
+  int power = 1;
   std::string error;         // for Broken
 };
 

@@ -35,7 +35,7 @@ class BetterGate final : public SteeringPolicy {
       const float dz = v.layout->buttonZ[i] - v.playerZ;
       if (dz > 0.3f && dz < kButtonLookAhead) return v.layout->buttonX[i];
     }
-    return kTrackHalf * 0.85f * float(std::sin(v.time * 2.0 * 3.14159265 / 3.0));
+    return 0.0f;
   }
 };
 

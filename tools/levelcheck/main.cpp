@@ -5,6 +5,7 @@
 // policy, and from level 6 on every level must beat at least one.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
       problems.push_back(name + ": every policy wins it; from level 6 on at least one must lose");
   }
 
+  std::error_code ec;
+  std::filesystem::create_directories(o.outDir, ec);
   const std::string table = levelcheck::FormatTable(levels);
   const bool wrote = WriteFile(o.outDir + "/levelcheck.md", "# Level check\n\n" + table) &&
                      WriteFile(o.outDir + "/levelcheck.svg", levelcheck::DifficultyChartSvg(levels, o.policies));

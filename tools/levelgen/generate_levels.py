@@ -20,6 +20,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LEVELS_DIR = os.path.join(ROOT, "content", "Resources", "Levels")
 
 TRACK_WIDTH = 7.0
+PRESSURE_STEP = 0.2
 GATE_X = 1.55
 GATE_WIDTH = 2.9
 POSITIVE = "#3d8bff88"
@@ -42,30 +43,30 @@ SET_LABELS = ["SET SPEED", "SET WIDTH", "SET POWER"]
 #           ("crowd", z, low, high)         the count in chase jumps to a number in [low, high]
 LEVELS = [
     # 1-3: a gentle start, every gate helps.
-    dict(length=80, crowd=(3, 4), delay=0.9, spawn=(13, 4.0), pieces=[
+    dict(length=80, crowd=(3, 4), delay=0.9, spawn=(12, 4.0), pieces=[
         ("gates", 30, ("width", 0.5, True), ("speed", 0.5, True)),
         ("gates", 58, ("power", 1, True), ("width", 0.5, True)),
     ]),
-    dict(length=88, crowd=(3, 5), delay=0.85, spawn=(13, 4.0), pieces=[
+    dict(length=88, crowd=(3, 5), delay=0.85, spawn=(12, 4.0), pieces=[
         ("gates", 28, ("speed", 0.5, True), ("power", 1, True)),
         ("block", 46, 2.0, 1.6),
         ("gates", 64, ("width", 0.6, True), ("speed", 0.3, True)),
     ]),
-    dict(length=96, crowd=(4, 5), delay=0.8, spawn=(13, 4.2), pieces=[
+    dict(length=96, crowd=(4, 5), delay=0.8, spawn=(12, 4.2), pieces=[
         ("gates", 26, ("power", 1, True), ("width", 0.4, True)),
         ("pad", 44, -2.0, -1),
         ("gates", 62, ("speed", 0.5, True), ("power", 1, True)),
         ("block", 78, 2.0, 1.6),
     ]),
     # 4-5: the first bad gates.
-    dict(length=104, crowd=(4, 6), delay=0.8, spawn=(12.5, 4.4), pieces=[
+    dict(length=104, crowd=(4, 6), delay=0.8, spawn=(12, 4.4), pieces=[
         ("gates", 24, ("width", 0.6, True), ("width", -0.3, True)),
         ("block", 40, -2.0, 1.6),
         ("gates", 56, ("speed", -0.3, True), ("power", 1, True)),
         ("sweeper", 72, 0.0),
         ("gates", 88, ("speed", 0.6, True), ("width", 0.4, True)),
     ]),
-    dict(length=112, crowd=(5, 6), delay=0.75, spawn=(12.5, 4.6), pieces=[
+    dict(length=112, crowd=(5, 6), delay=0.75, spawn=(12, 4.6), pieces=[
         ("gates", 24, ("power", 2, True), ("speed", -0.4, True)),
         ("pad", 40, 2.0, 1),
         ("gates", 56, ("width", -0.4, True), ("speed", 0.8, True)),
@@ -75,7 +76,7 @@ LEVELS = [
     ]),
     # 6-10: setting gates, bigger crowds; holding the centre no longer does it.
     dict(length=120, crowd=(5, 7), delay=0.7, spawn=(12, 4.8), pieces=[
-        ("gates", 22, ("speed", 2.0, False), ("width", -0.3, True)),
+        ("gates", 22, ("speed", 0.5, False), ("speed", 0.5, True)),
         ("block", 38, 2.0, 1.8),
         ("gates", 52, ("power", -1, True), ("width", 0.8, True)),
         ("crowd", 66, 8, 9),
@@ -83,8 +84,8 @@ LEVELS = [
         ("sweeper", 96, -1.5),
         ("gates", 108, ("width", -0.5, True), ("speed", 0.6, True)),
     ]),
-    dict(length=128, crowd=(6, 7), delay=0.7, spawn=(11.5, 5.0), pieces=[
-        ("gates", 22, ("width", 1.5, False), ("speed", -0.5, True)),
+    dict(length=128, crowd=(6, 7), delay=0.7, spawn=(12, 5.0), pieces=[
+        ("gates", 22, ("speed", 0.5, False), ("width", 0.6, True)),
         ("pad", 36, -2.0, -1),
         ("gates", 50, ("power", 2, True), ("power", -1, True)),
         ("block", 64, 1.8, 2.0),
@@ -92,7 +93,7 @@ LEVELS = [
         ("gates", 86, ("speed", 1.0, True), ("width", -0.6, True)),
         ("gates", 108, ("width", 0.5, True), ("speed", 0.5, False)),
     ]),
-    dict(length=136, crowd=(6, 8), delay=0.65, spawn=(11.5, 5.0), pieces=[
+    dict(length=136, crowd=(6, 8), delay=0.65, spawn=(12, 5.0), pieces=[
         ("gates", 22, ("speed", -0.5, True), ("power", 3, False)),
         ("block", 36, -2.0, 1.8),
         ("gates", 50, ("width", 0.8, True), ("width", 0.75, False)),
@@ -102,7 +103,7 @@ LEVELS = [
         ("pad", 102, 2.0, 1),
         ("gates", 116, ("width", 0.6, True), ("speed", -0.6, True)),
     ]),
-    dict(length=144, crowd=(7, 8), delay=0.65, spawn=(11, 5.2), pieces=[
+    dict(length=144, crowd=(7, 8), delay=0.65, spawn=(12, 5.2), pieces=[
         ("gates", 22, ("power", 2, True), ("width", -0.4, True)),
         ("gates", 40, ("speed", 0.5, False), ("speed", 1.0, True)),
         ("block", 54, 1.8, 2.0),
@@ -113,7 +114,7 @@ LEVELS = [
         ("pad", 120, -2.0, -1),
         ("gates", 130, ("width", 0.5, True), ("width", -0.5, True)),
     ]),
-    dict(length=152, crowd=(7, 9), delay=0.6, spawn=(11, 5.2), pieces=[
+    dict(length=152, crowd=(7, 9), delay=0.6, spawn=(12, 5.2), pieces=[
         ("gates", 22, ("speed", 1.0, True), ("speed", -0.5, True)),
         ("block", 36, -1.8, 2.0),
         ("gates", 48, ("power", 1, False), ("power", 3, True)),
@@ -125,7 +126,7 @@ LEVELS = [
         ("gates", 130, ("power", 2, True), ("speed", -0.8, True)),
     ]),
     # 11-15: crowd raisers come in pairs.
-    dict(length=160, crowd=(8, 9), delay=0.6, spawn=(10.5, 5.4), pieces=[
+    dict(length=160, crowd=(8, 9), delay=0.6, spawn=(12, 5.4), pieces=[
         ("gates", 22, ("width", 0.8, True), ("speed", -0.5, True)),
         ("crowd", 36, 10, 11),
         ("gates", 48, ("power", -1, True), ("power", 2, True)),
@@ -137,7 +138,7 @@ LEVELS = [
         ("pad", 130, -2.0, -1),
         ("gates", 142, ("power", 3, True), ("speed", -1.0, True)),
     ]),
-    dict(length=168, crowd=(8, 10), delay=0.55, spawn=(10.5, 5.4), pieces=[
+    dict(length=168, crowd=(8, 10), delay=0.55, spawn=(12, 5.4), pieces=[
         ("gates", 22, ("speed", -0.5, True), ("speed", 0.8, True)),
         ("block", 34, -2.0, 1.8),
         ("gates", 46, ("width", 1.0, True), ("power", -1, True)),
@@ -150,7 +151,7 @@ LEVELS = [
         ("gates", 138, ("width", -0.6, True), ("power", 2, True)),
         ("gates", 154, ("speed", 0.5, True), ("width", 0.5, True)),
     ]),
-    dict(length=176, crowd=(9, 10), delay=0.55, spawn=(10, 5.6), pieces=[
+    dict(length=176, crowd=(9, 10), delay=0.55, spawn=(12, 5.6), pieces=[
         ("gates", 22, ("power", 3, False), ("width", -0.5, True)),
         ("crowd", 34, 11, 12),
         ("gates", 46, ("speed", -0.8, True), ("speed", 1.0, True)),
@@ -164,7 +165,7 @@ LEVELS = [
         ("gates", 150, ("width", 0.8, True), ("power", -1, True)),
         ("block", 162, 0.0, 2.4),
     ]),
-    dict(length=184, crowd=(9, 11), delay=0.5, spawn=(10, 5.6), pieces=[
+    dict(length=184, crowd=(9, 11), delay=0.5, spawn=(12, 5.6), pieces=[
         ("gates", 22, ("width", -0.4, True), ("width", 0.8, True)),
         ("gates", 38, ("speed", 1.0, True), ("power", -1, True)),
         ("crowd", 50, 12, 13),
@@ -178,7 +179,7 @@ LEVELS = [
         ("gates", 150, ("power", 3, True), ("power", -2, True)),
         ("gates", 166, ("width", 0.5, True), ("speed", 0.5, True)),
     ]),
-    dict(length=192, crowd=(10, 11), delay=0.5, spawn=(9.5, 5.8), pieces=[
+    dict(length=192, crowd=(10, 11), delay=0.5, spawn=(12, 5.8), pieces=[
         ("gates", 22, ("speed", 0.8, True), ("width", -0.5, True)),
         ("crowd", 34, 12, 13),
         ("gates", 46, ("power", -1, True), ("width", 1.0, True)),
@@ -194,7 +195,7 @@ LEVELS = [
         ("block", 170, -1.8, 2.0),
     ]),
     # 16-20: the long runs.
-    dict(length=200, crowd=(10, 12), delay=0.45, spawn=(9.5, 5.8), pieces=[
+    dict(length=200, crowd=(10, 12), delay=0.45, spawn=(12, 5.8), pieces=[
         ("gates", 22, ("width", 1.0, True), ("speed", -0.6, True)),
         ("gates", 38, ("power", 2, True), ("power", -1, True)),
         ("crowd", 50, 13, 14),
@@ -209,7 +210,7 @@ LEVELS = [
         ("crowd", 164, 16, 17),
         ("gates", 176, ("width", 0.6, True), ("speed", 0.6, True)),
     ]),
-    dict(length=208, crowd=(11, 12), delay=0.45, spawn=(9, 6.0), pieces=[
+    dict(length=208, crowd=(11, 12), delay=0.45, spawn=(12, 6.0), pieces=[
         ("gates", 22, ("power", -1, True), ("power", 2, True)),
         ("crowd", 34, 13, 14),
         ("gates", 46, ("speed", 1.0, True), ("width", -0.6, True)),
@@ -225,7 +226,7 @@ LEVELS = [
         ("block", 170, 1.8, 2.0),
         ("gates", 184, ("speed", 0.6, True), ("power", 1, True)),
     ]),
-    dict(length=216, crowd=(11, 13), delay=0.4, spawn=(9, 6.0), pieces=[
+    dict(length=216, crowd=(11, 13), delay=0.4, spawn=(12, 6.0), pieces=[
         ("gates", 22, ("width", -0.5, True), ("width", 1.0, True)),
         ("gates", 38, ("speed", -0.8, True), ("speed", 1.0, True)),
         ("crowd", 50, 14, 15),
@@ -241,7 +242,7 @@ LEVELS = [
         ("block", 174, -1.8, 2.0),
         ("gates", 188, ("width", 0.6, True), ("speed", 0.6, True)),
     ]),
-    dict(length=224, crowd=(12, 13), delay=0.4, spawn=(8.5, 6.0), pieces=[
+    dict(length=224, crowd=(12, 13), delay=0.4, spawn=(12, 6.0), pieces=[
         ("gates", 22, ("speed", 1.0, True), ("power", -1, True)),
         ("crowd", 34, 14, 15),
         ("gates", 46, ("width", -0.6, True), ("width", 1.2, True)),
@@ -258,7 +259,7 @@ LEVELS = [
         ("gates", 184, ("speed", -1.0, True), ("power", 2, True)),
         ("gates", 200, ("width", 0.6, True), ("speed", 0.8, True)),
     ]),
-    dict(length=232, crowd=(12, 14), delay=0.35, spawn=(8.5, 6.0), pieces=[
+    dict(length=232, crowd=(12, 14), delay=0.35, spawn=(12, 6.0), pieces=[
         ("gates", 22, ("power", 2, True), ("width", -0.6, True)),
         ("gates", 38, ("speed", -1.0, True), ("speed", 1.2, True)),
         ("crowd", 50, 15, 16),
@@ -353,7 +354,21 @@ def gate(name, other, x, z, spec):
     return obj(name, (x, 0, z), [trigger((GATE_WIDTH, 3, 0.5), (0, 1.5, 0)), door], children)
 
 
-def gate_pair(index, z, left, right):
+def gate_worth(spec):
+    """How much a gate helps, judged from the starting stats: what decides its side below."""
+    stat, value, adds = spec
+    base = {"speed": 1.0, "width": 1.0, "power": 1.0}[stat]
+    lo, hi = {"speed": (0.5, 5), "width": (0.75, 3), "power": (1, 100)}[stat]
+    after = min(max(base + value if adds else value, lo), hi)
+    weight = {"speed": 1.0, "width": 0.5, "power": 0.8}[stat]
+    return (after - base) * weight
+
+
+def gate_pair(index, z, left, right, worse_left):
+    # A runner who never steers takes the left gate: early levels put the better gate there,
+    # later ones the worse, so steering to the right gate pays.
+    if (gate_worth(left) > gate_worth(right)) == worse_left:
+        left, right = right, left
     return obj("Gates%d" % index, (0, 0, z), None, [
         gate("Left", "Right", -GATE_X, 0, left),
         gate("Right", "Left", GATE_X, 0, right),
@@ -446,15 +461,27 @@ def finish(length):
     ])
 
 
+def pressure(number):
+    """How much bigger than written the crowds of a level are: the curve's steady climb."""
+    return 1.0 if number <= 5 else 1.0 + (number - 5) * PRESSURE_STEP
+
+
+def scaled(number, low, high):
+    k = pressure(number)
+    return int(round(low * k)), int(round(high * k))
+
+
 def build_level(number, spec):
-    children = [track(spec["length"]), spawner(spec["spawn"][0], spec["spawn"][1], spec["crowd"], spec["delay"])]
+    crowd = scaled(number, *spec["crowd"])
+    delay = round(spec["delay"] / pressure(number), 3)
+    children = [track(spec["length"]), spawner(spec["spawn"][0], spec["spawn"][1], crowd, delay)]
     counters = {}
     for piece in spec["pieces"]:
         kind, z = piece[0], piece[1]
         counters[kind] = counters.get(kind, 0) + 1
         i = counters[kind]
         if kind == "gates":
-            children.append(gate_pair(i, z, piece[2], piece[3]))
+            children.append(gate_pair(i, z, piece[2], piece[3], worse_left=number >= 6))
         elif kind == "block":
             children.append(block(i, z, piece[2], piece[3]))
         elif kind == "pad":
@@ -462,7 +489,7 @@ def build_level(number, spec):
         elif kind == "sweeper":
             children.append(sweeper(i, z, piece[2]))
         elif kind == "crowd":
-            children.append(crowd_raiser(i, z, piece[2], piece[3]))
+            children.append(crowd_raiser(i, z, *scaled(number, piece[2], piece[3])))
         else:
             raise ValueError("level %d: unknown piece %r" % (number, kind))
         if z >= spec["length"] - 6:

@@ -14,7 +14,6 @@
   var MAX_PIXEL_RATIO = 2;
 
   var debug = {
-    loadedAt: null,
     firstFrameMs: null,
     analytics: [],
     links: [],
@@ -46,6 +45,7 @@
     }
     stage.style.width = w + 'px';
     stage.style.height = h + 'px';
+    measureSafeArea();
     var ratio = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO);
     var bw = Math.max(1, Math.round(w * ratio)), bh = Math.max(1, Math.round(h * ratio));
     if (typeof Module.setCanvasSize === 'function') {
@@ -62,14 +62,17 @@
   insetProbe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
     'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
   document.body.appendChild(insetProbe);
-  function safeAreaInsets() {
+  // Measured when the layout changes, not every frame (reading styles forces a layout).
+  var insets = [0, 0, 0, 0];
+  function measureSafeArea() {
     // Only a stage that fills the screen reaches under the notch.
     var fills = stage.clientWidth >= window.innerWidth - 1 && stage.clientHeight >= window.innerHeight - 1;
-    if (!fills) return [0, 0, 0, 0];
+    if (!fills) { insets = [0, 0, 0, 0]; return; }
     var style = getComputedStyle(insetProbe);
-    return [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft]
+    insets = [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft]
       .map(function (v) { return parseFloat(v) || 0; });
   }
+  function safeAreaInsets() { return insets; }
   window.addEventListener('orientationchange', fitStage);
 
   // Sound: browsers start every AudioContext suspended until a user gesture. Remember each
@@ -152,7 +155,7 @@
     onAnalytics: function (line) { debug.analytics.push(line); },
     onLinkOpened: function (url) { debug.links.push(url); },
     onDataPersisted: function (ok) { if (ok) debug.persisted += 1; },
-    onRuntimeInitialized: function () { debug.loadedAt = performance.now(); fitStage(); },
+    onRuntimeInitialized: fitStage,
     onFrameDrawn: function () {
       if (debug.firstFrameMs === null) debug.firstFrameMs = performance.now();
       loading.hidden = true;

@@ -1,0 +1,203 @@
+// The game itself in the browser, played by touch on a phone-sized page: it loads and draws,
+// a touch starts the run and a drag steers the character, kills pay money, and a reload keeps the
+// money and the level (saves in IndexedDB).
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  launchChromium, repoRoot, requireSite, serveFolder, setPageHidden, skipUnlessBrowserStack,
+  touchscreen, waitForFirstFrame,
+} from './harness.mjs';
+import { countColours, decodePng } from './png.mjs';
+
+skipUnlessBrowserStack();
+
+const webBuild = process.env.WEB_BUILD_DIR || path.join(repoRoot, 'build/web');
+const site = path.join(webBuild, 'site');
+const shots = path.join(webBuild, 'screenshots');
+requireSite(site);
+mkdirSync(shots, { recursive: true });
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+// SwiftShader draws slowly; game time follows real time, so waits are generous.
+const PLAY_TIMEOUT_MS = 60000;
+
+// What the tests read from window.gameDebug.state() (the headless runner's state format).
+const phaseOf = (s) => s.phase;
+const levelOf = (s) => s.level;
+const moneyOf = (s) => s.money;
+const playerOf = (s) => ({ x: s.playerPosition[0], z: s.playerPosition[2] });
+const moneyTextOf = (s) => s.texts['Canvas/SafeArea/MoneyBar/MoneyText'];
+const RUNNING = 'Running';
+const START = 'Start';
+
+let server, browser;
+before(async () => {
+  server = await serveFolder(site);
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function openGame() {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const errors = [];
+  const lines = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
+  await page.goto(server.url);
+  await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+  return { context, page, errors, lines };
+}
+
+const state = (page) => page.evaluate(() => window.gameDebug.state());
+
+async function waitForState(page, predicate, what, timeout = PLAY_TIMEOUT_MS) {
+  const deadline = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < deadline) {
+    last = await state(page);
+    if (predicate(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`);
+}
+
+// The canvas centre in CSS pixels, and a sideways drag from it.
+async function dragSideways(page, finger, dx) {
+  const box = await page.locator('#canvas').boundingBox();
+  const x = box.x + box.width / 2, y = box.y + box.height * 0.7;
+  await finger.drag([x, y], [x + dx, y], 12, 30);
+  return { x, y };
+}
+
+// Waits until no save is on its way to IndexedDB.
+async function settleStorage(page) {
+  await page.waitForTimeout(50);
+  await page.waitForFunction(() => !window.gameDebug.storageBusy(), null, { timeout: 10000 });
+}
+
+// An int32 save file as the game's store writes it: the MS-NRBF stream of one System.Int32.
+function int32SaveBytes(value) {
+  const name = 'System.Int32';
+  const bytes = [0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0,
+    4, 1, 0, 0, 0, name.length, ...Buffer.from(name), 1, 0, 0, 0,
+    7, ...Buffer.from('m_value'), 0, 8];
+  const v = Buffer.alloc(4);
+  v.writeInt32LE(value);
+  return [...bytes, ...v, 11];
+}
+
+describe('start', () => {
+  test('the first frame shows the game and the level starts', async () => {
+    const { context, page, errors, lines } = await openGame();
+    const file = path.join(shots, 'game-first-frame.png');
+    await page.waitForTimeout(500);
+    await page.locator('#canvas').screenshot({ path: file });
+    const image = decodePng(readFileSync(file));
+    assert.ok(countColours(image) > 50, `only ${countColours(image)} colours in ${file}`);
+    const s = await state(page);
+    assert.equal(phaseOf(s), START);
+    assert.equal(levelOf(s), 1);
+    assert.ok(lines.some((l) => l.text.startsWith('analytics {"event":"LevelLoad"')),
+      'no LevelLoad analytics line on the console');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('play', () => {
+  // The press that opens the start gate does not steer: steering begins with the next press.
+  test('a touch starts the run and a drag steers the character', async () => {
+    const { context, page } = await openGame();
+    const start = playerOf(await state(page));
+    const finger = await touchscreen(page);
+    await dragSideways(page, finger, 0);
+    await finger.up();
+    const running = await waitForState(page, (s) => phaseOf(s) === RUNNING, 'the run to start');
+    await waitForState(page, (s) => playerOf(s).z > start.z + 1, 'the character to run forward');
+    const before = playerOf(await state(page));
+    await dragSideways(page, finger, 80);
+    const moved = await waitForState(page, (s) => playerOf(s).x > before.x + 0.05, 'a drag to the right to steer');
+    await finger.up();
+    assert.ok(playerOf(moved).x > before.x, `a drag to the right left x at ${playerOf(moved).x} (from ${before.x})`);
+    assert.equal(phaseOf(running), RUNNING);
+    await context.close();
+  });
+
+  test('a kill pays money and changes the counter; a reload keeps money and level', async () => {
+    const { context, page } = await openGame();
+    // As if an earlier visit had won level 1: the store's own file in the browser's storage.
+    await page.evaluate((bytes) => {
+      window.FS.writeFile('/data/lastLevelNum.vexil', new Uint8Array(bytes));
+    }, int32SaveBytes(2));
+    await settleStorage(page);
+    await page.reload();
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const start = await state(page);
+    assert.equal(levelOf(start), 2, 'the level saved before the reload');
+
+    const finger = await touchscreen(page);
+    await dragSideways(page, finger, 10);
+    await finger.up();
+    const paid = await waitForState(page, (s) => moneyOf(s) > moneyOf(start), 'a kill to pay money');
+    // The HUD's counter follows the balance (it may lag behind the coins' flight).
+    await waitForState(page, (s) => moneyTextOf(s) !== moneyTextOf(start),
+      `the money counter to change from "${moneyTextOf(start)}" (balance ${moneyOf(paid)})`, 10000);
+
+    // Hide the tab (the game pauses, so no more kills), let the last save reach IndexedDB.
+    await setPageHidden(page, true);
+    await settleStorage(page);
+    const atReload = await state(page);
+
+    await page.reload();
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const after = await state(page);
+    assert.equal(levelOf(after), 2);
+    assert.equal(moneyOf(after), moneyOf(atReload));
+    await context.close();
+  });
+});
+
+describe('hidden tab', () => {
+  test('the run stops while the tab is hidden and goes on, without a jump, when it shows', async () => {
+    const { context, page } = await openGame();
+    const finger = await touchscreen(page);
+    await dragSideways(page, finger, 10);
+    await finger.up();
+    await waitForState(page, (s) => phaseOf(s) === RUNNING, 'the run to start');
+    await setPageHidden(page, true);
+    const hidden = await state(page);
+    await page.waitForTimeout(600);
+    const stillHidden = await state(page);
+    assert.equal(stillHidden.seconds, hidden.seconds, 'game time went on in a hidden tab');
+    assert.equal(playerOf(stillHidden).z, playerOf(hidden).z, 'the character ran on in a hidden tab');
+
+    await setPageHidden(page, false);
+    const shown = await waitForState(page, (s) => s.seconds > hidden.seconds, 'the game to go on');
+    // The 600 ms spent hidden are not made up for on the first frame back.
+    assert.ok(shown.seconds - hidden.seconds < 0.3, `game time jumped by ${shown.seconds - hidden.seconds} s`);
+    await context.close();
+  });
+});
+
+describe('offline', () => {
+  test('after one visit the game, its content package included, starts with the network off', async () => {
+    const { context, page, errors } = await openGame();
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+    await context.setOffline(true);
+    await page.reload();
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const s = await state(page);
+    assert.equal(phaseOf(s), START);
+    assert.equal(levelOf(s), 1);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});

@@ -1,0 +1,104 @@
+// The level check's own judgement: what it reads of a level, and how it rates a gate. A fault
+// here would quietly turn the "best" policy into a worse one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/content/Resources.h"
+#include "tools/levelcheck/LevelLayout.h"
+#include "tools/levelcheck/SteeringPolicy.h"
+
+namespace levelcheck {
+namespace {
+
+TEST(AfterGate, FollowsTheGameRules) {
+  const ShootingStats start{1.0f, 1.0f, 3};  // width, speed, power
+  struct Case {
+    GateInfo gate;
+    float width, speed;
+    int power;
+  } cases[] = {
+      {{0, 0, 2.0f, false}, 1.0f, 2.0f, 3},   // speed set
+      {{0, 0, 10.0f, true}, 1.0f, 5.0f, 3},   // speed clamped at the top
+      {{0, 0, -2.0f, true}, 1.0f, 0.5f, 3},   // ... and at the bottom
+      {{0, 1, -0.5f, true}, 0.75f, 1.0f, 3},  // width clamped
+      {{0, 1, 2.5f, false}, 2.5f, 1.0f, 3},   // width set
+      {{0, 2, 2.0f, true}, 1.0f, 1.0f, 5},    // power added
+      {{0, 2, 2.5f, true}, 1.0f, 1.0f, 5},    // 2.5 rounds to 2
+      {{0, 2, -5.0f, true}, 1.0f, 1.0f, 1},   // power floor
+      {{0, 2, 3.5f, false}, 1.0f, 1.0f, 4},   // set, 3.5 rounds to 4
+  };
+  for (const Case& c : cases) {
+    ShootingStats s = AfterGate(start, c.gate);
+    EXPECT_FLOAT_EQ(s.width, c.width) << "type " << c.gate.doorType << " value " << c.gate.changeVal;
+    EXPECT_FLOAT_EQ(s.speed, c.speed) << "type " << c.gate.doorType << " value " << c.gate.changeVal;
+    EXPECT_EQ(s.power, c.power) << "type " << c.gate.doorType << " value " << c.gate.changeVal;
+  }
+}
+
+TEST(StatsWorth, PrefersEveryImprovement) {
+  const ShootingStats base{1, 1, 1};
+  EXPECT_GT(StatsWorth({1, 1.5f, 1}), StatsWorth(base));
+  EXPECT_GT(StatsWorth({2, 1, 1}), StatsWorth(base));
+  EXPECT_GT(StatsWorth({1, 1, 2}), StatsWorth(base));
+  EXPECT_LT(StatsWorth({0.75f, 1, 1}), StatsWorth(base));
+}
+
+class LayoutFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("levelcheck-layout-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "Resources" / "Levels");
+    eng::SetContentRoot(dir_.string());
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    eng::SetContentRoot("");
+  }
+  void Write(const std::string& text) { std::ofstream(dir_ / "Resources" / "Levels" / "Level1.json") << text; }
+  std::filesystem::path dir_;
+};
+
+TEST_F(LayoutFixture, FindsPairsButtonsAndTheFinishInWorldPlace) {
+  Write(R"({"name": "Level1", "components": [{"type": "Level"}], "children": [
+    {"name": "Gates2", "position": [0, 0, 60], "children": [
+      {"name": "Right", "position": [1.5, 0, 0], "components": [{"type": "DoorController", "doorType": "Power_Smasher", "changeVal": 2}]},
+      {"name": "Left", "position": [-1.5, 0, 0], "components": [{"type": "DoorController", "doorType": "Width_Smasher", "changeVal": -0.5, "addition": false}]}]},
+    {"name": "Gates1", "position": [0, 0, 20], "children": [
+      {"name": "Left", "position": [-1.5, 0, 0], "components": [{"type": "DoorController"}]},
+      {"name": "Right", "position": [1.5, 0, 0], "components": [{"type": "DoorController", "doorType": "Width_Smasher"}]}]},
+    {"name": "Sweeper1", "position": [0, 0, 40], "children": [
+      {"name": "Button", "position": [-1, 0, 0], "components": [{"type": "ObstacleButtonController"}]}]},
+    {"name": "Finish", "position": [0, 0, 90], "components": [{"type": "FinishController"}]}]})");
+  LevelLayout l;
+  std::string error;
+  ASSERT_TRUE(ReadLevelLayout(1, l, error)) << error;
+  EXPECT_FLOAT_EQ(l.finishZ, 90);
+  ASSERT_EQ(l.gates.size(), 2u);
+  EXPECT_FLOAT_EQ(l.gates[0].z, 20);  // in track order, whatever the file order
+  EXPECT_EQ(l.gates[0].left.doorType, 0);
+  EXPECT_FLOAT_EQ(l.gates[0].left.changeVal, 1);  // the component's defaults
+  EXPECT_TRUE(l.gates[0].left.addition);
+  EXPECT_FLOAT_EQ(l.gates[1].left.x, -1.5f);  // sides by position, not by file order
+  EXPECT_EQ(l.gates[1].left.doorType, 1);
+  EXPECT_FALSE(l.gates[1].left.addition);
+  EXPECT_EQ(l.gates[1].right.doorType, 2);
+  ASSERT_EQ(l.buttonZ.size(), 1u);
+  EXPECT_FLOAT_EQ(l.buttonZ[0], 40);
+  EXPECT_FLOAT_EQ(l.buttonX[0], -1);
+}
+
+TEST_F(LayoutFixture, ALevelWithoutAFinishIsRefused) {
+  Write(R"({"name": "Level1", "children": []})");
+  LevelLayout l;
+  std::string error;
+  EXPECT_FALSE(ReadLevelLayout(1, l, error));
+  EXPECT_NE(error.find("finish"), std::string::npos) << error;
+  EXPECT_FALSE(ReadLevelLayout(2, l, error));
+  EXPECT_NE(error.find("Levels/Level2"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace levelcheck

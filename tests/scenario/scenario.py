@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Whole-game scenarios through the headless runner: each one writes an input script, plays
+the shipped content from a fresh data folder and judges the state file and the save files.
+
+usage: scenario.py --runner PATH NAME     (NAME from SCENARIOS below; "all" runs every one)
+"""
+import argparse
+import json
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.abspath(os.path.join(HERE, "..", "..", "content"))
+
+SCREEN = (1080, 1920)
+TAP = (540, 1150)                     # open play area, over the start gate
+NEXT_BUTTON = "Canvas/SuccessPanel/NextButton"
+RETRY_BUTTON = "Canvas/FailPanel/RetryButton"
+POWER_BUTTON = "Canvas/UpgradeButtons/Power/Button"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# ---- input scripts -------------------------------------------------------------------------
+
+def tap(t, p):
+    return ["%.3f down %d %d" % (t, p[0], p[1]), "%.3f up %d %d" % (t + 0.05, p[0], p[1])]
+
+
+def click(t, path):
+    """A tap at the middle of a button: whatever lies over it takes the tap."""
+    return ["%.3f click %s" % (t, path)]
+
+
+def weave(start, end, amplitude_px=330, period=3.0, step=1 / 30):
+    """A finger held on the steering surface, swinging from side to side."""
+    lines = ["%.3f down 540 900" % start]
+    t = start + step
+    while t < end:
+        x = 540 + amplitude_px * math.sin(2 * math.pi * (t - start) / period)
+        lines.append("%.3f move %.1f 900" % (t, x))
+        t += step
+    lines.append("%.3f up 540 900" % end)
+    return lines
+
+
+# ---- running the game ---------------------------------------------------------------------
+
+class Run:
+    def __init__(self, runner, work):
+        self.runner = runner
+        self.work = work
+        self.data = os.path.join(work, "data")
+        os.makedirs(self.data, exist_ok=True)
+
+    def play(self, name, script_lines, seconds, seed=11, content=None, extra=()):
+        script = os.path.join(self.work, name + ".script")
+        with open(script, "w") as f:
+            f.write("\n".join(script_lines) + "\n")
+        state_path = os.path.join(self.work, name + ".state.json")
+        cmd = [self.runner, "--seed", str(seed), "--data-dir", self.data, "--screen", "%dx%d" % SCREEN,
+               "--seconds", str(seconds), "--script", script, "--state-out", state_path]
+        if content:
+            cmd += ["--content", content]
+        cmd += list(extra)
+        proc = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
+        check(proc.returncode == 0, "%s: the runner exited %d: %s" % (name, proc.returncode, proc.stderr[-2000:]))
+        with open(state_path) as f:
+            state = json.load(f)
+        state["_stderr"] = proc.stderr
+        return state
+
+    def saved_int(self, key):
+        """An integer save: an MS-NRBF stream with the value's four bytes at 49..52."""
+        path = os.path.join(self.data, key + ".vexil")
+        if not os.path.exists(path):
+            return None
+        raw = open(path, "rb").read()
+        check(len(raw) == 54 and raw[53] == 11, "%s is not an integer save (%d bytes)" % (path, len(raw)))
+        return struct.unpack("<i", raw[49:53])[0]
+
+
+def content_errors(state):
+    return [l for l in state.get("log", []) if l.startswith("content error") or l.startswith("error")]
+
+
+def events(state):
+    return [e["name"] for e in state.get("analytics", [])]
+
+
+# ---- scenarios ----------------------------------------------------------------------------
+
+def level1_win_and_next(run):
+    """Fresh install: a tap, then a drag that weaves, wins level 1; NEXT loads level 2."""
+    script = tap(0.3, TAP) + weave(0.8, 26.0)
+    won = run.play("win", script, seconds=30)
+    check(not content_errors(won), "content errors: %s" % content_errors(won)[:3])
+    check(won.get("phase") == "Finished", "phase %r after 30 s, expected Finished" % won.get("phase"))
+    check(won.get("panels", {}).get("success"), "the success panel is not shown")
+    check(won.get("money", 0) > 0, "no money earned: %r" % won.get("money"))
+    check("LevelCompleted" in events(won), "no LevelCompleted event: %s" % events(won))
+    check(run.saved_int("lastLevelNum") == 2, "lastLevelNum saved as %r" % run.saved_int("lastLevelNum"))
+
+    shutil.rmtree(run.data)
+    os.makedirs(run.data)
+    nxt = run.play("next", script + click(30.0, NEXT_BUTTON), seconds=31)
+    check(nxt.get("level") == 2 and nxt.get("template") == 2, "after NEXT: level %r template %r"
+          % (nxt.get("level"), nxt.get("template")))
+    check(nxt.get("phase") == "Start", "after NEXT the phase is %r" % nxt.get("phase"))
+    check(not nxt.get("panels", {}).get("success"), "the success panel still shows on the next level")
+    check(any(v == "LEVEL 2" for v in nxt.get("texts", {}).values()), "the HUD does not read LEVEL 2")
+    check(run.saved_int("lastLoadedLevelNum") == 2, "lastLoadedLevelNum %r" % run.saved_int("lastLoadedLevelNum"))
+
+
+def upgrades_stop_at_the_cap(run):
+    """With 500 money (space bar), the power button buys four levels and then, at its cap of 5,
+    its not-enough image takes the presses: nothing more is bought."""
+    script = ["0.100 key Space"]
+    t = 0.5
+    for _ in range(7):
+        script += click(t, POWER_BUTTON)
+        t += 0.3
+    state = run.play("cap", script, seconds=t + 0.5)
+    check(not content_errors(state), "content errors: %s" % content_errors(state)[:3])
+    check(state.get("phase") == "Start", "pressing upgrades started the run: phase %r" % state.get("phase"))
+    check(run.saved_int("powerLevel") == 5, "powerLevel saved as %r, expected the cap 5" % run.saved_int("powerLevel"))
+    spent = 5 + 5.75 + 6.6125 + 7.604375
+    check(abs(state.get("money", 0) - (500 - spent)) < 0.01, "money %r, expected %.4f" % (state.get("money"), 500 - spent))
+    check(state.get("power") == 5, "current power %r, expected 5" % state.get("power"))
+    texts = state.get("texts", {})
+    power_texts = {k: v for k, v in texts.items() if "/Power/" in k}
+    check(any(v == "MAX" for v in power_texts.values()), "the power button does not read MAX: %s" % power_texts)
+
+
+def failed_level_restarts(run):
+    """Holding the centre loses level 20; RETRY loads the same level again."""
+    # Level 20 from a fresh folder, as if the player had got there: the save is the game's own
+    # integer save of another key, with the value changed.
+    run.play("boot", [], seconds=0.1)
+    raw = bytearray(open(os.path.join(run.data, "lastLoadedLevelNum.vexil"), "rb").read())
+    raw[49:53] = struct.pack("<i", 20)
+    shutil.rmtree(run.data)
+    os.makedirs(run.data)
+
+    def fresh():
+        for name in os.listdir(run.data):
+            os.remove(os.path.join(run.data, name))
+        with open(os.path.join(run.data, "lastLevelNum.vexil"), "wb") as f:
+            f.write(raw)
+
+    fresh()
+    script = tap(0.3, TAP)
+    lost = run.play("lost", script, seconds=40)
+    check(not content_errors(lost), "content errors: %s" % content_errors(lost)[:3])
+    check(lost.get("level") == 20, "started on level %r" % lost.get("level"))
+    check(lost.get("phase") == "Failed", "phase %r: holding the centre should lose level 20" % lost.get("phase"))
+    check(lost.get("panels", {}).get("fail"), "the fail panel is not shown")
+    check("LevelFailed" in events(lost), "no LevelFailed event")
+    check(run.saved_int("lastLevelNum") == 20, "a failure changed lastLevelNum to %r" % run.saved_int("lastLevelNum"))
+
+    fresh()
+    again = run.play("retry", script + click(40.0, RETRY_BUTTON), seconds=41)
+    check(again.get("level") == 20 and again.get("template") == 20,
+          "after RETRY: level %r template %r" % (again.get("level"), again.get("template")))
+    check(again.get("phase") == "Start", "after RETRY the phase is %r" % again.get("phase"))
+    check(not again.get("panels", {}).get("fail"), "the fail panel still shows after RETRY")
+    check(events(again).count("LevelLoad") == 2, "expected two LevelLoad events: %s" % events(again))
+
+
+def broken_field_is_one_error(run):
+    """A level whose gate has a broken field loads with one clear error line, and plays on."""
+    content = os.path.join(run.work, "content")
+    shutil.copytree(CONTENT, content)
+    path = os.path.join(content, "Resources", "Levels", "Level1.json")
+    text = open(path).read()
+    needle = '"changeVal": 0.5'
+    check(needle in text, "Level1 has no gate with changeVal 0.5 to break")
+    open(path, "w").write(text.replace(needle, '"changeVal": "lots"', 1))
+    state = run.play("broken", tap(0.3, TAP), seconds=3, content=content)
+    errors = content_errors(state)
+    check(len(errors) == 1, "expected one error line, got %d: %s" % (len(errors), errors))
+    line = errors[0]
+    check("Level1.json" in line and "changeVal" in line and "Gates1" in line,
+          "the error line does not name the file, the object and the field: %s" % line)
+    check(state.get("phase") == "Running", "the game did not go on: phase %r" % state.get("phase"))
+
+
+def fps_counter_only_on_request(run):
+    """The frame-rate display stays hidden unless the app is started with --show-fps."""
+    plain = run.play("plain", [], seconds=0.5)
+    check(not [k for k in plain.get("texts", {}) if "FPSCounter" in k], "the frame rate shows without --show-fps")
+    shown = run.play("fps", [], seconds=0.5, extra=["--show-fps"])
+    fps = {k: v for k, v in shown.get("texts", {}).items() if "FPSCounter" in k}
+    check(fps.get("Canvas/SafeArea/FPSCounter/Fps") == "60", "with --show-fps at 60 frames a second: %s" % fps)
+
+
+SCENARIOS = {
+    "fps_counter_only_on_request": fps_counter_only_on_request,
+    "level1_win_and_next": level1_win_and_next,
+    "upgrades_stop_at_the_cap": upgrades_stop_at_the_cap,
+    "failed_level_restarts": failed_level_restarts,
+    "broken_field_is_one_error": broken_field_is_one_error,
+}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runner", required=True)
+    ap.add_argument("name", choices=sorted(SCENARIOS) + ["all"])
+    args = ap.parse_args()
+    names = sorted(SCENARIOS) if args.name == "all" else [args.name]
+    failed = 0
+    for name in names:
+        work = tempfile.mkdtemp(prefix="scenario-")
+        try:
+            SCENARIOS[name](Run(args.runner, work))
+            print("PASS %s" % name)
+        except Failure as e:
+            failed += 1
+            print("FAIL %s: %s" % (name, e))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
