@@ -71,7 +71,12 @@ void Window::SwapBuffers() {
   if (window_) glfwSwapBuffers(window_);
 }
 void Window::SetVsync(bool on) {
+#ifdef __EMSCRIPTEN__
+  // The browser paces frames itself; asking before the main loop exists only logs an error.
+  (void)on;
+#else
   if (window_) glfwSwapInterval(on ? 1 : 0);
+#endif
 }
 double Window::Now() const { return glfwGetTime(); }
 

@@ -96,17 +96,20 @@ BENCHMARK(FrameBench)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // CPU time, so a busy machine does not skew the ratio; the median when repeated.
     for (const Run& r : runs) {
-      double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
-      if (r.run_name.str().find("/200") != std::string::npos) ns200_ = ns;
-      if (r.run_name.str().find("/800") != std::string::npos) ns800_ = ns;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      double ns = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
+      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+      if (name == "FrameBench/200") ns200_ = ns;
+      if (name == "FrameBench/800") ns800_ = ns;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     if (ns200_ > 0 && ns800_ > 0)
-      std::printf("engine frame: %.0f ns at 200 colliders, %.0f ns at 800; 4x colliders cost %.2fx (target <= 5)\n",
+      std::printf("engine frame (CPU time): %.0f ns at 200 colliders, %.0f ns at 800; 4x colliders cost %.2fx (target <= 5)\n",
                   ns200_, ns800_, ns800_ / ns200_);
   }
 
