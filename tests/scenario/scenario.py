@@ -206,12 +206,34 @@ def fps_counter_only_on_request(run):
     check(fps.get("Canvas/SafeArea/FPSCounter/Fps") == "60", "with --show-fps at 60 frames a second: %s" % fps)
 
 
+def progress_survives_restart(run):
+    """Money, the level reached and a bought upgrade are all there after the app restarts."""
+    script = tap(0.3, TAP) + weave(0.8, 26.0)
+    won = run.play("win", script, seconds=30)
+    check(won.get("phase") == "Finished", "level 1 was not won: phase %r" % won.get("phase"))
+    money = won.get("money", 0)
+    check(money >= 5, "too little money to buy an upgrade: %r" % money)
+
+    again = run.play("restart", click(0.5, POWER_BUTTON), seconds=1)
+    check(again.get("level") == 2 and again.get("template") == 2,
+          "after a restart: level %r template %r" % (again.get("level"), again.get("template")))
+    check(abs(again.get("power", 0) - 2) < 1e-6, "the power upgrade was not bought: power %r" % again.get("power"))
+    check(abs(again.get("money", 0) - (money - 5)) < 1e-3, "money %r after buying for 5 from %r" % (again.get("money"), money))
+
+    third = run.play("third", [], seconds=0.5)
+    check(third.get("level") == 2, "the level after a second restart: %r" % third.get("level"))
+    check(third.get("power") == 2, "the bought power after a second restart: %r" % third.get("power"))
+    check(abs(third.get("money", 0) - (money - 5)) < 1e-3, "money after a second restart: %r" % third.get("money"))
+    check(run.saved_int("powerLevel") == 2, "powerLevel saved as %r" % run.saved_int("powerLevel"))
+
+
 SCENARIOS = {
     "fps_counter_only_on_request": fps_counter_only_on_request,
     "level1_win_and_next": level1_win_and_next,
     "upgrades_stop_at_the_cap": upgrades_stop_at_the_cap,
     "failed_level_restarts": failed_level_restarts,
     "broken_field_is_one_error": broken_field_is_one_error,
+    "progress_survives_restart": progress_survives_restart,
 }
 
 
