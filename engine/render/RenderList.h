@@ -42,20 +42,23 @@ struct ParticleDraw {
   ParticleShape shape = ParticleShape::Cube;
 };
 
-// 3D text in the model's XY plane, read from its -Z side; `size` is the line height.
+// 3D text in the model's XY plane, read from its -Z side; `size` is the line height and
+// `outlineWidth` the outline's width, both in model units (0: no outline).
 struct TextDraw3D {
   std::string text;
   Mat4 model;
   float size = 1.0f;
   Color color;
   TextAlign align = TextAlign::Center;
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;
 };
 
 enum class FillMethod : uint8_t { Horizontal, Vertical, Radial360 };
 
 // One UI element in screen pixels (origin bottom-left), drawn in list order: later on top.
 // A shape is a rounded rectangle cut down to `fillAmount`; a text is laid out in its rect,
-// centred vertically.
+// centred vertically, with an outline `outlineWidth` pixels wide (0: none).
 struct UiDraw {
   enum class Kind : uint8_t { Shape, Text } kind = Kind::Shape;
   Rect rect;
@@ -67,6 +70,8 @@ struct UiDraw {
   std::string text;
   float fontSize = 32;  // line height in pixels
   TextAlign align = TextAlign::Center;
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;
 };
 
 struct RenderList {

@@ -9,13 +9,14 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextLayout.h"
+#include "engine/render/TextOutline.h"
 
 namespace eng::render {
 namespace {
 
 constexpr int kInstanceFloats = 20;  // mat4 + colour
-constexpr int kTextVertexFloats = 9;  // position, uv, colour
-constexpr int kUiVertexFloats = 16;   // position, local, size, shape, uv, colour
+constexpr int kTextVertexFloats = 14;  // position, uv, colour, outline colour, outline rim
+constexpr int kUiVertexFloats = 20;    // position, local, size, shape, uv, colour, outline colour
 
 void PushInstance(std::vector<float>& out, const Mat4& m, Color c) {
   const float* d = m.data();
@@ -109,6 +110,8 @@ bool Renderer::Init() {
   Attrib(0, 3, kTextVertexFloats, 0, false);
   Attrib(1, 2, kTextVertexFloats, 3, false);
   Attrib(2, 4, kTextVertexFloats, 5, false);
+  Attrib(3, 4, kTextVertexFloats, 9, false);
+  Attrib(4, 1, kTextVertexFloats, 13, false);
 
   glGenVertexArrays(1, &uiVao_);
   glBindVertexArray(uiVao_);
@@ -120,6 +123,7 @@ bool Renderer::Init() {
   Attrib(3, 4, kUiVertexFloats, 6, false);
   Attrib(4, 2, kUiVertexFloats, 10, false);
   Attrib(5, 4, kUiVertexFloats, 12, false);
+  Attrib(6, 4, kUiVertexFloats, 16, false);
   glBindVertexArray(0);
 
   const FontAtlasData& font = BuiltInFont();
@@ -321,13 +325,15 @@ void Renderer::DrawText3D(const RenderList& list) {
   const FontAtlasData& font = BuiltInFont();
   scratch_.clear();
   for (const TextDraw3D& t : list.texts3d) {
+    const TextOutline o = OutlineFor(font, t.outlineWidth, t.size, t.outlineColor);
     for (const GlyphQuad& q : LayoutText(font, t.text, t.size, t.align)) {
       Vec3 c[4] = {t.model.TransformPoint({q.x0, q.y0, 0}), t.model.TransformPoint({q.x1, q.y0, 0}),
                    t.model.TransformPoint({q.x1, q.y1, 0}), t.model.TransformPoint({q.x0, q.y1, 0})};
       float uv[4][2] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
       for (int k : {0, 1, 2, 0, 2, 3})
         scratch_.insert(scratch_.end(), {c[k].x, c[k].y, c[k].z, uv[k][0], uv[k][1], t.color.r,
-                                         t.color.g, t.color.b, t.color.a});
+                                         t.color.g, t.color.b, t.color.a, o.color.r, o.color.g,
+                                         o.color.b, o.color.a, o.edge});
     }
   }
   if (scratch_.empty()) return;
@@ -350,29 +356,32 @@ void Renderer::DrawUi(const RenderList& list, int width, int height) {
   const FontAtlasData& font = BuiltInFont();
   scratch_.clear();
   auto quad = [&](float x0, float y0, float x1, float y1, const float shape[4], float w, float h,
-                  float u0, float v0, float u1, float v1, Color c) {
+                  float u0, float v0, float u1, float v1, Color c, Color outline) {
     float px[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     float lc[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     for (int k : {0, 1, 2, 0, 2, 3})
       scratch_.insert(scratch_.end(), {px[k][0], px[k][1], lc[k][0], lc[k][1], w, h, shape[0],
                                        shape[1], shape[2], shape[3], uv[k][0], uv[k][1], c.r, c.g,
-                                       c.b, c.a});
+                                       c.b, c.a, outline.r, outline.g, outline.b, outline.a});
   };
+  const Color none{0, 0, 0, 0};
   for (const UiDraw& d : list.ui) {
     const Rect& r = d.rect;
     if (d.kind == UiDraw::Kind::Shape) {
       if (r.width <= 0 || r.height <= 0 || d.fillAmount <= 0) continue;
       float method = float(int(d.fillMethod)) + (d.fillFromEnd ? 4.0f : 0.0f);
       float shape[4] = {std::max(d.cornerRadius, 0.0f), std::min(d.fillAmount, 1.0f), method, 0};
-      quad(r.x, r.y, r.x + r.width, r.y + r.height, shape, r.width, r.height, 0, 0, 0, 0, d.color);
+      quad(r.x, r.y, r.x + r.width, r.y + r.height, shape, r.width, r.height, 0, 0, 0, 0, d.color, none);
     } else {
       float ax = d.align == TextAlign::Left ? r.x : d.align == TextAlign::Center ? r.x + r.width * 0.5f
                                                                                   : r.x + r.width;
       float ay = r.y + r.height * 0.5f;
-      const float shape[4] = {0, 1, 0, 1};
+      const TextOutline o = OutlineFor(font, d.outlineWidth, d.fontSize, d.outlineColor);
+      const float shape[4] = {o.edge, 1, 0, 1};
       for (const GlyphQuad& q : LayoutText(font, d.text, d.fontSize, d.align))
-        quad(ax + q.x0, ay + q.y0, ax + q.x1, ay + q.y1, shape, 1, 1, q.u0, q.v0, q.u1, q.v1, d.color);
+        quad(ax + q.x0, ay + q.y0, ax + q.x1, ay + q.y1, shape, 1, 1, q.u0, q.v0, q.u1, q.v1, d.color,
+             o.color);
     }
   }
   if (scratch_.empty()) return;

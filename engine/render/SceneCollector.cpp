@@ -65,6 +65,8 @@ void AddGraphic(const Graphic& g, RenderList& out) {
     d.text = text->text;
     d.fontSize = text->fontSize * k;
     d.align = text->alignment;
+    d.outlineColor = text->outlineColor;
+    d.outlineWidth = text->outlineWidth * k;
   } else {
     return;
   }
@@ -128,7 +130,9 @@ void SceneCollector::Visit(GameObject& object, const Mat4& parentToWorld, Render
         out.shadows.push_back({{p.x, out.look.groundHeight, p.z}, mr->shadowRadius * scale, 0.4f});
       }
     } else if (auto* text = dynamic_cast<Text3D*>(raw)) {
-      if (!text->text.empty()) out.texts3d.push_back({text->text, toWorld, text->size, text->color, text->alignment});
+      if (!text->text.empty())
+        out.texts3d.push_back({text->text, toWorld, text->size, text->color, text->alignment,
+                               text->outlineColor, text->outlineWidth});
     } else if (auto* look = dynamic_cast<SceneLook*>(raw)) {
       if (!lookFound_) {
         lookFound_ = true;

@@ -110,42 +110,63 @@ void main() {
 }
 )";
 
-// Text in the world from the distance atlas.
+// Text in the world from the distance atlas, each glyph with its outline colour and rim.
 inline constexpr const char* kText3DVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutlineColor;
+layout(location = 4) in float aOutlineEdge;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vOutlineColor;
+out float vOutlineEdge;
 out vec3 vWorld;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vOutlineColor = aOutlineColor;
+  vOutlineEdge = aOutlineEdge;
   vWorld = aPosition;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
+// A glyph over its outline, from one distance sample: the fill inside the glyph's edge, the
+// outline out to its own rim, both smoothed over about a screen pixel. The text's alpha fades
+// the two as one, so a fading text does not turn grey where its outline shows through.
+// Non-premultiplied, for SRC_ALPHA blending.
+#define ENG_RENDER_OUTLINED_GLYPH                                                       \
+  "vec4 OutlinedGlyph(float d, float edge, vec4 fill, vec4 outline, float outlineEdge) {\n" \
+  "  float w = max(fwidth(d) * 0.7, 0.01);\n"                                             \
+  "  float af = smoothstep(edge - w, edge + w, d);\n"                                    \
+  "  float ao = smoothstep(outlineEdge - w, outlineEdge + w, d) * outline.a;\n"          \
+  "  float a = af + ao * (1.0 - af);\n"                                                   \
+  "  if (a <= 0.0) return vec4(fill.rgb, 0.0);\n"                                        \
+  "  return vec4((fill.rgb * af + outline.rgb * ao * (1.0 - af)) / a, a * fill.a);\n"     \
+  "}\n"
+
 inline constexpr const char* kText3DFragment = "#version 300 es\n"
     "precision highp float;\n"
     "in vec2 vUv;\n"
     "in vec4 vColor;\n"
+    "in vec4 vOutlineColor;\n"
+    "in float vOutlineEdge;\n"
     "in vec3 vWorld;\n"
     "uniform sampler2D uAtlas;\n"
     "uniform float uEdge;\n"
-    "out vec4 outColor;\n" ENG_RENDER_LIGHTING R"(
+    "out vec4 outColor;\n" ENG_RENDER_LIGHTING ENG_RENDER_OUTLINED_GLYPH R"(
 void main() {
-  float d = texture(uAtlas, vUv).r;
-  float w = max(fwidth(d) * 0.7, 0.01);
-  float a = smoothstep(uEdge - w, uEdge + w, d) * vColor.a;
-  if (a <= 0.003) discard;
-  outColor = vec4(mix(vColor.rgb, uFogColor, FogAmount(vWorld)), a);
+  vec4 c = OutlinedGlyph(texture(uAtlas, vUv).r, uEdge, vColor, vOutlineColor, vOutlineEdge);
+  if (c.a <= 0.003) discard;
+  outColor = vec4(mix(c.rgb, uFogColor, FogAmount(vWorld)), c.a);
 }
 )";
 
 // The UI: rounded rectangles cut to a fill amount, and text, in one pass in list order.
-// aShape: corner radius, fill amount, fill method (+4 when filling from the end), mode (1 = text).
+// aShape: corner radius (a text: its outline's rim in the atlas), fill amount, fill method
+// (+4 when filling from the end), mode (1 = text). aOutline: a text's outline colour.
 inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aLocal;
@@ -153,60 +174,63 @@ layout(location = 2) in vec2 aSize;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec2 aUv;
 layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aOutline;
 uniform vec2 uScreen;
 out vec2 vLocal;
 out vec2 vSize;
 out vec4 vShape;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vOutline;
 void main() {
   vLocal = aLocal;
   vSize = aSize;
   vShape = aShape;
   vUv = aUv;
   vColor = aColor;
+  vOutline = aOutline;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(#version 300 es
-precision highp float;
-in vec2 vLocal;
-in vec2 vSize;
-in vec4 vShape;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uAtlas;
-uniform float uEdge;
-out vec4 outColor;
-const float kTau = 6.28318530718;
+inline constexpr const char* kUiFragment = "#version 300 es\n"
+    "precision highp float;\n"
+    "in vec2 vLocal;\n"
+    "in vec2 vSize;\n"
+    "in vec4 vShape;\n"
+    "in vec2 vUv;\n"
+    "in vec4 vColor;\n"
+    "in vec4 vOutline;\n"
+    "uniform sampler2D uAtlas;\n"
+    "uniform float uEdge;\n"
+    "out vec4 outColor;\n"
+    "const float kTau = 6.28318530718;\n" ENG_RENDER_OUTLINED_GLYPH R"(
 void main() {
-  float alpha;
   if (vShape.w > 0.5) {
-    float d = texture(uAtlas, vUv).r;
-    float w = max(fwidth(d) * 0.7, 0.01);
-    alpha = smoothstep(uEdge - w, uEdge + w, d);
-  } else {
-    vec2 half_ = vSize * 0.5;
-    vec2 p = vLocal - half_;
-    float r = min(vShape.x, min(half_.x, half_.y));
-    vec2 q = abs(p) - (half_ - r);
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    alpha = clamp(0.5 - dist, 0.0, 1.0);
-    float method = mod(vShape.z, 4.0);
-    bool fromEnd = vShape.z >= 3.5;
-    float t;
-    if (method < 0.5) {
-      t = vLocal.x / max(vSize.x, 1.0);
-    } else if (method < 1.5) {
-      t = vLocal.y / max(vSize.y, 1.0);
-    } else {
-      float a = atan(p.x, p.y);  // 0 at the top, growing clockwise
-      t = (a < 0.0 ? a + kTau : a) / kTau;
-    }
-    if (fromEnd) t = 1.0 - t;
-    if (t > vShape.y) alpha = 0.0;
+    vec4 c = OutlinedGlyph(texture(uAtlas, vUv).r, uEdge, vColor, vOutline, vShape.x);
+    if (c.a <= 0.003) discard;
+    outColor = c;
+    return;
   }
+  vec2 half_ = vSize * 0.5;
+  vec2 p = vLocal - half_;
+  float r = min(vShape.x, min(half_.x, half_.y));
+  vec2 q = abs(p) - (half_ - r);
+  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float alpha = clamp(0.5 - dist, 0.0, 1.0);
+  float method = mod(vShape.z, 4.0);
+  bool fromEnd = vShape.z >= 3.5;
+  float t;
+  if (method < 0.5) {
+    t = vLocal.x / max(vSize.x, 1.0);
+  } else if (method < 1.5) {
+    t = vLocal.y / max(vSize.y, 1.0);
+  } else {
+    float a = atan(p.x, p.y);  // 0 at the top, growing clockwise
+    t = (a < 0.0 ? a + kTau : a) / kTau;
+  }
+  if (fromEnd) t = 1.0 - t;
+  if (t > vShape.y) alpha = 0.0;
   alpha *= vColor.a;
   if (alpha <= 0.003) discard;
   outColor = vec4(vColor.rgb, alpha);
@@ -214,5 +238,6 @@ void main() {
 )";
 
 #undef ENG_RENDER_LIGHTING
+#undef ENG_RENDER_OUTLINED_GLYPH
 
 }  // namespace eng::render::shaders

@@ -10,7 +10,9 @@ void UIText::Reflect(TypeBuilder<UIText>& t) {
   t.Base<Graphic>()
       .Field("text", &UIText::text)
       .Field("fontSize", &UIText::fontSize)
-      .Enum("alignment", &UIText::alignment, {"Left", "Center", "Right"});
+      .Enum("alignment", &UIText::alignment, {"Left", "Center", "Right"})
+      .Field("outlineColor", &UIText::outlineColor)
+      .Field("outlineWidth", &UIText::outlineWidth);
 }
 
 }  // namespace eng

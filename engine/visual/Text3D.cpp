@@ -10,7 +10,9 @@ void Text3D::Reflect(TypeBuilder<Text3D>& t) {
   t.Field("text", &Text3D::text)
       .Field("color", &Text3D::color)
       .Field("size", &Text3D::size)
-      .Enum("alignment", &Text3D::alignment, {"Left", "Center", "Right"});
+      .Enum("alignment", &Text3D::alignment, {"Left", "Center", "Right"})
+      .Field("outlineColor", &Text3D::outlineColor)
+      .Field("outlineWidth", &Text3D::outlineWidth);
 }
 
 }  // namespace eng

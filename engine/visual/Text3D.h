@@ -10,6 +10,10 @@ namespace eng {
 // Text drawn in the world, in this object's local XY plane, read from its -Z side (the side a
 // camera looking along +Z sees). `size` is the line height in local units; the text is
 // centred vertically on the object's origin.
+//
+// Like UI text it has a soft dark outline by default, `outlineWidth` local units wide (the
+// units of `size`), so white labels read on pale gates and drums; 0 turns it off. It can
+// reach about a tenth of the line height at most.
 class Text3D : public Component {
   ENG_REFLECT(Text3D);
 
@@ -18,6 +22,8 @@ class Text3D : public Component {
   Color color{1, 1, 1, 1};
   float size = 1.0f;
   TextAlign alignment = TextAlign::Center;
+  Color outlineColor{0.05f, 0.07f, 0.16f, 0.65f};
+  float outlineWidth = 0.05f;
 
   const std::string& GetText() const { return text; }
   void SetText(std::string t) { text = std::move(t); }

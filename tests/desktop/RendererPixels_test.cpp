@@ -2,8 +2,16 @@
 // server (window_gl_tests.sh starts one).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/shell/Window.h"
+#include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneCollector.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIText.h"
 
 namespace eng::render {
 namespace {
@@ -53,6 +61,23 @@ class RendererPixelsTest : public ::testing::Test {
     glReadPixels(x * w / kSize, y * h / kSize, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     window->SwapBuffers();
     return {px[0], px[1], px[2]};
+  }
+
+  // Draws and reads the middle row, left to right.
+  static std::vector<Pixel> DrawRow(const RenderList& l) {
+    int w = window->framebufferWidth(), h = window->framebufferHeight();
+    renderer->Draw(l, w, h);
+    std::vector<unsigned char> px(size_t(w) * 4);
+    glReadPixels(0, h / 2, w, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    window->SwapBuffers();
+    std::vector<Pixel> row;
+    for (int x = 0; x < w; ++x) row.push_back({px[size_t(x) * 4], px[size_t(x) * 4 + 1], px[size_t(x) * 4 + 2]});
+    return row;
+  }
+  static int Darkest(const std::vector<Pixel>& row) {
+    int d = 255;
+    for (const Pixel& p : row) d = std::min(d, p.r);
+    return d;
   }
 
   static UiDraw Shape(Rect r, float fill, FillMethod m, bool fromEnd) {
@@ -166,6 +191,69 @@ TEST_F(RendererPixelsTest, TextShowsInTheUiAndInTheWorld) {
   world.texts3d.push_back({"I", Mat4::TRS({0, 0.05f, 0}, Quat::Euler(-90, 0, 0), {1, 1, 1}), 6.0f, {0, 0, 0, 1},
                            TextAlign::Center});
   EXPECT_LT(Draw(world).r, 80) << "no 3D text";
+}
+
+// White text on the white floor: only its outline can show it. The outline stays outside the
+// glyph (the stem's middle is still white) and fades with the text.
+TEST_F(RendererPixelsTest, WhiteTextOnWhiteShowsByItsOutline) {
+  const int floor = Darkest(DrawRow(Floor()));
+  struct Case {
+    const char* what;
+    bool world;
+    float textAlpha, outlineWidth;
+    int darkestAtLeast, darkestAtMost;
+  } cases[] = {
+      {"UI, outlined", false, 1, 5, 0, floor - 100},
+      {"UI, no outline", false, 1, 0, floor - 3, 255},
+      {"UI, outlined, fading out", false, 0.25f, 5, floor * 6 / 10, floor - 20},
+      {"3D, outlined", true, 1, 0.5f, 0, floor - 100},
+      {"3D, no outline", true, 1, 0, floor - 3, 255},
+  };
+  for (const Case& c : cases) {
+    RenderList l = Floor();
+    const Color white{1, 1, 1, c.textAlpha}, dark{0, 0, 0.1f, 1};
+    if (c.world) {
+      l.texts3d.push_back({"I", Mat4::TRS({0, 0.05f, 0}, Quat::Euler(-90, 0, 0), {1, 1, 1}), 8.0f, white,
+                           TextAlign::Center, dark, c.outlineWidth});
+    } else {
+      UiDraw t;
+      t.kind = UiDraw::Kind::Text;
+      t.text = "I";
+      t.rect = {0, 0, float(kSize), float(kSize)};
+      t.fontSize = 80;
+      t.color = white;
+      t.outlineColor = dark;
+      t.outlineWidth = c.outlineWidth;
+      l.ui.push_back(t);
+    }
+    std::vector<Pixel> row = DrawRow(l);
+    int darkest = Darkest(row);
+    EXPECT_GE(darkest, c.darkestAtLeast) << c.what;
+    EXPECT_LE(darkest, c.darkestAtMost) << c.what;
+    EXPECT_GE(row[row.size() / 2].r, floor - 3) << c.what << ": the outline covers the glyph";
+  }
+}
+
+// What content gets without asking: a UI text's own default outline shows white text on white.
+TEST_F(RendererPixelsTest, TheDefaultUiTextOutlineShowsWhiteOnWhite) {
+  World world;
+  world.input().SetScreen(kSize, kSize);
+  GameObject* canvas = world.CreateObject("HUD");
+  canvas->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+  GameObject* label = world.CreateObject("Label", &canvas->transform());
+  label->AddComponent<RectTransform>()->SetSizeDelta({float(kSize), float(kSize)});
+  auto* text = label->AddComponent<UIText>();
+  text->SetText("I");
+  text->fontSize = 80;
+  canvas->GetComponent<Canvas>()->Refresh(true);
+  RenderList l;
+  SceneCollector().Collect(world, l, kSize, kSize);
+  ASSERT_EQ(l.ui.size(), 1u);
+  RenderList floor = Floor();
+  l.camera = floor.camera;
+  l.look = floor.look;
+  l.opaque = floor.opaque;
+  EXPECT_LT(Darkest(DrawRow(l)), Darkest(DrawRow(floor)) - 80);
 }
 
 }  // namespace

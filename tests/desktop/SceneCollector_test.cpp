@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/Instantiate.h"
 #include "engine/core/World.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
@@ -191,6 +192,33 @@ TEST_F(SceneCollectorTest, DrawsCanvasesInSortingOrderInScreenPixels) {
   EXPECT_EQ(t.kind, UiDraw::Kind::Text);
   EXPECT_EQ(t.text, "LEVEL 3");
   EXPECT_FLOAT_EQ(t.fontSize, 60);
+}
+
+TEST_F(SceneCollectorTest, TextOutlinesComeFromContentAndScaleWithTheirText) {
+  world.input().SetScreen(540, 960);
+  const char* scene = R"({"objects": [
+    {"name": "HUD", "components": [{"type": "Canvas", "scaleMode": "ConstantPixelSize", "scaleFactor": 2}],
+     "children": [
+       {"name": "Hint", "components": [{"type": "RectTransform", "sizeDelta": [400, 60]},
+         {"type": "UIText", "text": "TAP", "fontSize": 30, "outlineWidth": 3, "outlineColor": "#10204080"}]},
+       {"name": "Plain", "components": [{"type": "RectTransform", "sizeDelta": [400, 60]},
+         {"type": "UIText", "text": "OFF", "outlineWidth": 0}]}]},
+    {"name": "Count", "components": [{"type": "Text3D", "text": "7", "size": 0.5,
+      "outlineWidth": 0.04, "outlineColor": [0.2, 0.1, 0, 1]}]}]})";
+  ASSERT_EQ(LoadSceneText(world, scene, "outline.json"), 2);
+  world.roots()[0]->gameObject().GetComponent<Canvas>()->Refresh(true);
+
+  RenderList list = Collect();
+  ASSERT_EQ(list.ui.size(), 2u);
+  const UiDraw& hint = list.ui[0];
+  EXPECT_FLOAT_EQ(hint.fontSize, 60);
+  EXPECT_FLOAT_EQ(hint.outlineWidth, 6) << "the outline is in canvas units, like the font size";
+  EXPECT_NEAR(hint.outlineColor.b, 0x40 / 255.0f, 1e-6f);
+  EXPECT_NEAR(hint.outlineColor.a, 0x80 / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(list.ui[1].outlineWidth, 0);
+  ASSERT_EQ(list.texts3d.size(), 1u);
+  EXPECT_FLOAT_EQ(list.texts3d[0].outlineWidth, 0.04f);
+  EXPECT_EQ(list.texts3d[0].outlineColor, (Color{0.2f, 0.1f, 0, 1}));
 }
 
 }  // namespace

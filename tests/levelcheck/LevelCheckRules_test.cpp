@@ -51,6 +51,10 @@ class LayoutFixture : public ::testing::Test {
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() / ("levelcheck-layout-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "Resources" / "Levels");
+    std::filesystem::create_directories(dir_ / "Resources" / "Templates");
+    // A finish line kept as a template of its own, placed by the level.
+    std::ofstream(dir_ / "Resources" / "Templates" / "Line.json")
+        << R"({"name": "Line", "position": [0, 0, 5], "components": [{"type": "FinishController"}]})";
     eng::SetContentRoot(dir_.string());
   }
   void TearDown() override {
@@ -62,6 +66,7 @@ class LayoutFixture : public ::testing::Test {
 };
 
 TEST_F(LayoutFixture, FindsPairsButtonsAndTheFinishInWorldPlace) {
+  // The finish comes through a template placed at z 90 (its own z of 5 is replaced).
   Write(R"({"name": "Level1", "components": [{"type": "Level"}], "children": [
     {"name": "Gates2", "position": [0, 0, 60], "children": [
       {"name": "Right", "position": [1.5, 0, 0], "components": [{"type": "DoorController", "doorType": "Power_Smasher", "changeVal": 2}]},
@@ -71,7 +76,7 @@ TEST_F(LayoutFixture, FindsPairsButtonsAndTheFinishInWorldPlace) {
       {"name": "Right", "position": [1.5, 0, 0], "components": [{"type": "DoorController", "doorType": "Width_Smasher"}]}]},
     {"name": "Sweeper1", "position": [0, 0, 40], "children": [
       {"name": "Button", "position": [-1, 0, 0], "components": [{"type": "ObstacleButtonController"}]}]},
-    {"name": "Finish", "position": [0, 0, 90], "components": [{"type": "FinishController"}]}]})");
+    {"template": "Templates/Line", "name": "Finish", "position": [0, 0, 90]}]})");
   LevelLayout l;
   std::string error;
   ASSERT_TRUE(ReadLevelLayout(1, l, error)) << error;

@@ -34,9 +34,27 @@ int DoorTypeIndex(const Json& door) {
   return 0;
 }
 
+// A node that places a copy of another template, seen as the loader builds it: the template's
+// tree with the node's placement, components and children on top.
+Json Expanded(const Json& o, int depth = 0) {
+  auto t = o.find("template");
+  if (t == o.end() || !t->is_string() || depth > 8) return o;
+  std::string text;
+  if (!eng::ReadResourceText(t->get<std::string>(), text)) return o;
+  Json base = Json::parse(text, nullptr, false);
+  if (base.is_discarded() || !base.is_object()) return o;
+  base = Expanded(base, depth + 1);
+  for (const char* list : {"components", "children"})
+    if (auto extra = o.find(list); extra != o.end() && extra->is_array())
+      for (const Json& item : *extra) base[list].push_back(item);
+  if (auto p = o.find("position"); p != o.end()) base["position"] = *p;
+  return base;
+}
+
 // Walks the tree with positions added up (the level templates use no rotation or scale on
 // the pieces this reads).
-void Walk(const Json& o, float px, float pz, LevelLayout& out) {
+void Walk(const Json& node, float px, float pz, LevelLayout& out) {
+  const Json o = Expanded(node);
   const float x = px + X(o), z = pz + Z(o);
   if (FindComponent(o, "FinishController")) out.finishZ = z;
   if (const Json* b = FindComponent(o, "ObstacleButtonController"); b) {
