@@ -52,9 +52,15 @@ EventSystem::EventSystem(World& world) : world_(world) { world_.AddHook(Stage::I
 EventSystem::~EventSystem() { world_.RemoveHook(this); }
 
 void EventSystem::SortCanvases() {
-  // Stable: canvases of equal order keep the order they were shown in.
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Stable: canvases of equal order keep the order they were shown in. An insertion sort, not
+  // std::stable_sort: this runs every frame on a list that is nearly always sorted already,
+  // and stable_sort takes a scratch buffer from the heap each time.
+  for (size_t i = 1; i < canvases_.size(); ++i) {
+    Canvas* c = canvases_[i];
+    size_t j = i;
+    for (; j > 0 && canvases_[j - 1]->sortingOrder > c->sortingOrder; --j) canvases_[j] = canvases_[j - 1];
+    canvases_[j] = c;
+  }
 }
 
 void EventSystem::AddCanvas(Canvas* canvas) {

@@ -1,0 +1,238 @@
+// Plays many levels in a row with the soak bot and watches for what a long session shows and
+// a short test does not: memory that keeps growing, pools that keep growing, a level that
+// never ends. Prints resident memory and the pool sizes at the start and every --report-every
+// levels; exits 1 when a check fails. Sanitizer reports end the process by themselves.
+//
+//   soak_bot [--levels N] [--warmup N] [--report-every N] [--seed N] [--max-level-seconds S]
+//
+// The long soak, in the dev build (ASan, UBSan, LSan):
+//   cmake --preset dev -G Ninja && cmake --build --preset dev --target soak_bot
+//   build/dev/tests/soak/soak_bot --levels 1000
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SoakBot.h"
+#include "app/common/AppOptions.h"
+#include "app/common/GameApp.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/math/Box3.h"  // PhysicsSystem.h uses Box3 without including it
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/services/ObjectPooler.h"
+
+namespace {
+
+// Below this many levels the sizes are still settling and growth is not judged.
+constexpr int64_t kLevelsToJudgeGrowth = 200;
+
+struct Options {
+  int64_t levels = 1000;
+  int64_t warmup = -1;  // levels before the sizes must stop growing; default a tenth
+  int64_t reportEvery = 100;
+  uint64_t seed = 1;
+  double maxLevelSeconds = 600;
+};
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) return false;
+    const char* value = argv[++i];
+    char* end = nullptr;
+    if (flag == "--levels") o.levels = std::strtoll(value, &end, 10);
+    else if (flag == "--warmup") o.warmup = std::strtoll(value, &end, 10);
+    else if (flag == "--report-every") o.reportEvery = std::strtoll(value, &end, 10);
+    else if (flag == "--seed") o.seed = std::strtoull(value, &end, 10);
+    else if (flag == "--max-level-seconds") o.maxLevelSeconds = std::strtod(value, &end);
+    else return false;
+    if (!end || *end != '\0') return false;
+  }
+  if (o.warmup < 0) o.warmup = std::max<int64_t>(1, o.levels / 10);
+  return o.levels > 0 && o.warmup < o.levels && o.reportEvery > 0 && o.maxLevelSeconds > 0;
+}
+
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// What a long session could pile up: pooled copies per tag, tween records, callback slots.
+struct Sizes {
+  std::map<std::string, size_t> pools;
+  size_t tweenRecords = 0, components = 0, colliders = 0, invokes = 0, routines = 0;
+
+  static Sizes Of(eng::World& world) {
+    Sizes s;
+    if (auto* pooler = game::ObjectPooler::Instance)
+      for (const auto& [tag, copies] : pooler->poolDictionary) s.pools[tag] = copies.size();
+    s.tweenRecords = world.Get<eng::TweenSystem>().poolSize();
+    s.colliders = world.Get<eng::PhysicsSystem>().colliderCount();
+    s.components = world.componentCount();
+    s.invokes = world.pendingInvokes();
+    s.routines = world.runningRoutines();
+    return s;
+  }
+  std::string Text() const {
+    std::string t;
+    for (const auto& [tag, n] : pools) t += "pool " + tag + " " + std::to_string(n) + ", ";
+    t += "tween records " + std::to_string(tweenRecords) + ", components " + std::to_string(components) +
+         ", colliders " + std::to_string(colliders) + ", delayed calls " + std::to_string(invokes) +
+         ", routines " + std::to_string(routines);
+    return t;
+  }
+};
+
+size_t BusyPooledCopies(eng::World& world) {
+  size_t busy = 0;
+  if (auto* pooler = game::ObjectPooler::Instance)
+    for (const auto& [tag, copies] : pooler->poolDictionary)
+      for (const eng::ObjectId id : copies)
+        if (eng::GameObject* o = world.Resolve(id); o && o->activeSelf()) ++busy;
+  return busy;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseOptions(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: soak_bot [--levels N] [--warmup N] [--report-every N] [--seed N] [--max-level-seconds S]\n");
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  std::string dataDir = (fs::temp_directory_path() / "soak_XXXXXX").string();
+  if (!mkdtemp(dataDir.data())) {
+    std::fprintf(stderr, "soak: cannot make a data folder\n");
+    return 2;
+  }
+  app::AppOptions appOptions;
+  appOptions.headless = true;
+  appOptions.seed = o.seed;
+  appOptions.seedGiven = true;
+  appOptions.dataDir = dataDir;
+  eng::SetLogEcho(false);
+
+  int failures = 0;
+  auto fail = [&](const std::string& what) {
+    std::printf("soak: FAIL: %s\n", what.c_str());
+    ++failures;
+  };
+  {
+    app::GameApp game;
+    std::string error;
+    if (!game.Start(appOptions, error)) {
+      std::fprintf(stderr, "soak: the game did not start: %s\n", error.c_str());
+      return 2;
+    }
+    soak::SoakBot bot(game);
+    // Warm-up: the pools and buffers grow to what the largest level needs while the levels are
+    // first played; from the end of the warm-up on, nothing may grow any more.
+    const int64_t warmup = o.warmup;
+    Sizes baseline;
+    double baselineRss = 0;
+    bool haveBaseline = false;
+    std::map<std::string, int> errorLines;
+    double peakRss = 0;
+
+    auto report = [&](int64_t level) {
+      const Sizes s = Sizes::Of(game.world());
+      const double rss = ResidentMegabytes();
+      peakRss = std::max(peakRss, rss);
+      std::printf("soak: level %lld: rss %.1f MB, %s (won %lld, failed %lld)\n", static_cast<long long>(level), rss,
+                  s.Text().c_str(), static_cast<long long>(bot.wins()), static_cast<long long>(bot.fails()));
+      std::fflush(stdout);
+      if (!haveBaseline && level >= warmup) {
+        baseline = s;
+        baselineRss = rss;
+        haveBaseline = true;
+      }
+    };
+    report(0);
+    int64_t reported = 0;
+    // Pooled copies still active when a level starts: the pool reuses only an inactive copy at
+    // the front of its queue, and makes a new one for good otherwise.
+    int64_t startsSeen = 0, levelsWithBusyCopies = 0;
+    size_t mostBusyCopies = 0;
+    while (bot.levelsEnded() < o.levels) {
+      const int64_t before = bot.levelsEnded();
+      bot.StepFrame();
+      if (bot.levelsStarted() != startsSeen) {
+        startsSeen = bot.levelsStarted();
+        const size_t busy = BusyPooledCopies(game.world());
+        if (busy > 0) {
+          ++levelsWithBusyCopies;
+          mostBusyCopies = std::max(mostBusyCopies, busy);
+        }
+      }
+      if (!bot.problem().empty()) {
+        fail(bot.problem());
+        break;
+      }
+      if (bot.levelSeconds() > o.maxLevelSeconds) {
+        fail("level " + std::to_string(before + 1) + " did not end in " + std::to_string(o.maxLevelSeconds) + " s");
+        break;
+      }
+      if (bot.levelsEnded() == before) continue;
+      // The log keeps every line by design; the bot reads the errors and then lets them go,
+      // so its own reading does not show up as growth.
+      for (const std::string& line : eng::LogLines())
+        if (line.find("error") != std::string::npos) ++errorLines[line];
+      eng::ClearLog();
+      const int64_t level = bot.levelsEnded();
+      if (level % o.reportEvery == 0 || (level == warmup && !haveBaseline)) {
+        report(level);
+        reported = level;
+      }
+    }
+    if (reported != bot.levelsEnded()) report(bot.levelsEnded());
+
+    const Sizes end = Sizes::Of(game.world());
+    if (o.levels < kLevelsToJudgeGrowth) {
+      std::printf("soak: growth not judged: the pools fill up over the first hundred or so levels, so %lld levels "
+                  "cannot tell (needs %lld)\n",
+                  static_cast<long long>(o.levels), static_cast<long long>(kLevelsToJudgeGrowth));
+    } else if (haveBaseline) {
+      for (const auto& [tag, n] : end.pools)
+        if (n > baseline.pools[tag])
+          fail("pool " + tag + " grew after the warm-up: " + std::to_string(baseline.pools[tag]) + " -> " +
+               std::to_string(n));
+      if (end.tweenRecords > baseline.tweenRecords)
+        fail("tween records grew after the warm-up: " + std::to_string(baseline.tweenRecords) + " -> " +
+             std::to_string(end.tweenRecords));
+      // Allocator noise is a few megabytes; a leak of a level's worth each level is far more.
+      const double grown = ResidentMegabytes() - baselineRss;
+      if (grown > 16 + 0.05 * baselineRss) {
+        char text[160];
+        std::snprintf(text, sizeof text, "resident memory grew by %.1f MB after the warm-up (%.1f MB then)", grown,
+                      baselineRss);
+        fail(text);
+      }
+    }
+    // Not a fault by itself (an enemy killed at the end of a level is freed a second into the
+    // next), but what makes a pool grow while it is small: worth seeing next to the sizes.
+    if (levelsWithBusyCopies > 0)
+      std::printf("soak: %lld of %lld levels started with pooled copies still active (up to %zu)\n",
+                  static_cast<long long>(levelsWithBusyCopies), static_cast<long long>(startsSeen), mostBusyCopies);
+    for (const auto& [line, count] : errorLines) std::printf("soak: logged %d x: %s\n", count, line.c_str());
+    std::printf("soak: %lld levels (won %lld, failed %lld), peak rss %.1f MB\n",
+                static_cast<long long>(bot.levelsEnded()), static_cast<long long>(bot.wins()),
+                static_cast<long long>(bot.fails()), peakRss);
+  }
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+  std::printf("soak: %s\n", failures == 0 ? "passed" : "FAILED");
+  return failures == 0 ? 0 : 1;
+}
