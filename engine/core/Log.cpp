@@ -15,8 +15,13 @@ LogState& State() {
 }
 }  // namespace
 
+// Kept lines are bounded, so an all-day session does not grow without end: past the cap the
+// oldest half goes (runs that read the log are far shorter).
+constexpr size_t kMaxKeptLines = 20000;
+
 void Log(std::string_view line) {
   auto& s = State();
+  if (s.lines.size() >= kMaxKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
   s.lines.emplace_back(line);
   if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }

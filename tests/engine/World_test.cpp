@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 using namespace eng;
@@ -219,4 +220,15 @@ TEST(Transform, EulerConventionRoundTrips) {
   Quat q = Quat::Euler({90, 90, 0});
   Vec3 f = q * Vec3{0, 0, 1};
   EXPECT_NEAR(f.y, -1, 1e-5);
+}
+
+TEST(Log, KeepsLinesButNotWithoutEnd) {
+  eng::SetLogEcho(false);
+  eng::ClearLog();
+  for (int i = 0; i < 25000; ++i) eng::Logf("line %d", i);
+  eng::SetLogEcho(true);
+  ASSERT_LT(eng::LogLines().size(), 25000u);
+  EXPECT_GE(eng::LogLines().size(), 10000u);
+  EXPECT_EQ(eng::LogLines().back(), "line 24999") << "the newest lines are the ones kept";
+  eng::ClearLog();
 }
