@@ -4,23 +4,8 @@
 # Exit 77 (skipped) where clang's libFuzzer runtime is missing.
 set -euo pipefail
 cmake_cmd="$1" root="$2" work="$3" seconds="$4"
-clangxx="${CLANGXX:-clang++}"
-
-if ! command -v "$clangxx" >/dev/null 2>&1; then
-  echo "content_fuzz skipped: $clangxx not found (Debian packages clang, libclang-rt-14-dev)"
-  exit 77
-fi
-mkdir -p "$work"
-probe="$work/probe.cpp"
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe"
-if ! "$clangxx" -fsanitize=fuzzer,address,undefined "$probe" -o "$work/probe" >/dev/null 2>&1; then
-  echo "content_fuzz skipped: $clangxx has no libFuzzer runtime (Debian package libclang-rt-14-dev)"
-  exit 77
-fi
-
-"$cmake_cmd" -S "$root/fuzz/content" -B "$work/build" -DCMAKE_CXX_COMPILER="$clangxx" \
-  -DCMAKE_BUILD_TYPE=Debug >/dev/null
-"$cmake_cmd" --build "$work/build" --target content_fuzzer -j "$(nproc)" >/dev/null
+source "$root/fuzz/fuzz_common.sh"
+fuzz_build content "$cmake_cmd" "$root" "$work"
 
 # A dictionary of the words content is made of, taken from the sources on every run so it
 # never lags behind the registered types and fields.
@@ -37,9 +22,4 @@ dict="$work/content.dict"
     | sed -E 's/.*\("//; s/"$//; s/.*/"\\"&\\""/'
 } | sort -u >"$dict"
 
-# New inputs go to a scratch corpus; the seeds in the repository are only read.
-rm -rf "$work/corpus"
-mkdir -p "$work/corpus"
-cd "$work"
-"$work/build/content_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -dict="$dict" -print_final_stats=1 "$work/corpus" "$root/fuzz/content/corpus"
+fuzz_run content "$root" "$work" "$seconds" -dict="$dict"
