@@ -92,6 +92,23 @@ void FrameBench(benchmark::State& state) {
 }
 BENCHMARK(FrameBench)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
+// The same busy scene next to idle objects: inactive copies with a body of parts, as a pool's
+// spare enemies are. What they add to a frame is what the pool's size costs in play.
+void IdleBench(benchmark::State& state) {
+  const int idle = int(state.range(0));
+  Scene scene(300, 200, 100);
+  for (int i = 0; i < idle; ++i) {
+    GameObject* o = scene.world.CreateObject("spare");
+    for (int part = 0; part < 14; ++part) scene.world.CreateObject("part", &o->transform())->AddComponent<Busy>();
+    o->AddComponent<Busy>();
+    o->SetActive(false);
+  }
+  for (int i = 0; i < 10; ++i) scene.world.Step(1.0f / 60);
+  for (auto _ : state) scene.world.Step(1.0f / 60);
+  state.counters["idle_objects"] = idle * 15;
+}
+BENCHMARK(IdleBench)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // Prints the growth ratio next to Google Benchmark's own table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -103,6 +120,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string name = r.run_name.function_name + "/" + r.run_name.args;
       if (name == "FrameBench/200") ns200_ = ns;
       if (name == "FrameBench/800") ns800_ = ns;
+      if (name == "IdleBench/0") idle0_ = ns;
+      if (name == "IdleBench/1000") idle1000_ = ns;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -111,10 +130,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (ns200_ > 0 && ns800_ > 0)
       std::printf("engine frame (CPU time): %.0f ns at 200 colliders, %.0f ns at 800; 4x colliders cost %.2fx (target <= 5)\n",
                   ns200_, ns800_, ns800_ / ns200_);
+    if (idle0_ > 0 && idle1000_ > 0)
+      std::printf("engine frame (CPU time): %.0f ns with no idle copies, %.0f ns next to 1000 inactive copies of 15 "
+                  "objects each (%+.0f ns)\n",
+                  idle0_, idle1000_, idle1000_ - idle0_);
   }
 
  private:
-  double ns200_ = 0, ns800_ = 0;
+  double ns200_ = 0, ns800_ = 0, idle0_ = 0, idle1000_ = 0;
 };
 
 }  // namespace

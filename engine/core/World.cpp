@@ -100,6 +100,7 @@ void World::OnComponentAttached(Component* c) {
   } else {
     c->slot_ = uint32_t(components_.size());
     components_.push_back(c);
+    if (runningBits_.size() * 64 < components_.size()) runningBits_.push_back(0);
   }
   GameObject& o = *c->owner_;
   if (!o.inBatch_) SetLive(c, c->enabled_ && o.activeInHierarchy_ && !o.destroyPending_);
@@ -124,6 +125,33 @@ void World::SetLive(Component* c, bool live) {
     c->live_ = false;
     StopAllRoutines(c);
     c->OnDisabled();
+  }
+  UpdateRunning(c);
+}
+
+void World::UpdateRunning(const Component* c) {
+  if (c->slot_ == UINT32_MAX) return;
+  const uint64_t bit = uint64_t(1) << (c->slot_ % 64);
+  uint64_t& word = runningBits_[c->slot_ / 64];
+  if (c->live_ && c->started_) word |= bit;
+  else word &= ~bit;
+}
+
+void World::RunCallbacks(void (Component::*callback)()) {
+  // Slots are visited in order and each one's bit is read when the walk reaches it, so a
+  // callback that switches a later component on or off is seen just as in a plain walk.
+  // Components attached during the walk are not started yet and do not run.
+  const size_t n = components_.size();
+  for (size_t w = 0; w * 64 < n; ++w) {
+    uint64_t bits = runningBits_[w];
+    while (bits) {
+      const unsigned b = unsigned(__builtin_ctzll(bits));
+      const size_t i = w * 64 + b;
+      if (i >= n) break;
+      Component* c = components_[i];
+      if (c && c->live_ && c->started_) (c->*callback)();
+      bits = b == 63 ? 0 : runningBits_[w] & (~uint64_t(0) << (b + 1));
+    }
   }
 }
 
@@ -164,6 +192,7 @@ void World::DestroyNow(GameObject* o) {
     Component* comp = c.get();
     if (comp->live_) {
       comp->live_ = false;
+      UpdateRunning(comp);
       StopAllRoutines(comp);
       comp->OnDisabled();
     }
@@ -210,10 +239,17 @@ void World::FlushFirstRuns() {
   for (size_t i = 0; i < firstRunQueue_.size(); ++i) {
     Component* c = firstRunQueue_[i];
     if (!c) continue;
-    if (!c->live_) continue;  // stays queued through the next activation
+    if (!c->live_) {
+      // Switched off before its first run: it is queued again when it next goes live, so
+      // idle objects (a pool's spare copies) are not rescanned every frame.
+      firstRunQueue_[i] = nullptr;
+      c->firstRunQueued_ = false;
+      continue;
+    }
     firstRunQueue_[i] = nullptr;
     c->firstRunQueued_ = false;
     c->started_ = true;
+    UpdateRunning(c);
     c->OnFirstRun();
   }
   // Keep the ones still waiting for activation.
@@ -237,11 +273,7 @@ void World::RunHooks(Stage s) {
 void World::RunFixedStep() {
   time_.inFixedStep = true;
   FlushFirstRuns();
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) c->OnFixedStep();
-  }
+  RunCallbacks(&Component::OnFixedStep);
   RunHooks(Stage::Physics);
   time_.inFixedStep = false;
 }
@@ -276,11 +308,7 @@ void World::Step(float dt) {
 
   // 3. frame callbacks
   FlushFirstRuns();
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) c->OnFrame();
-  }
+  RunCallbacks(&Component::OnFrame);
 
   // 4. delayed calls and routines
   RunInvokes();
@@ -292,11 +320,7 @@ void World::Step(float dt) {
 
   // 6. late frame, cameras, effects
   FlushFirstRuns();
-  n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) c->OnLateFrame();
-  }
+  RunCallbacks(&Component::OnLateFrame);
   RunHooks(Stage::Camera);
   RunHooks(Stage::Effects);
 

@@ -128,6 +128,11 @@ class World {
   void OnComponentAttached(Component* c);
   void RecomputeActive(GameObject* o, bool parentActive);
   void SetLive(Component* c, bool live);
+  // Keeps a component's bit in runningBits_ in step with live_ && started_.
+  void UpdateRunning(const Component* c);
+  // Calls (c->*callback)() on every running component in slot order, as a walk over all slots
+  // checking each would, but without touching the idle ones.
+  void RunCallbacks(void (Component::*callback)());
   void RunFixedStep();
   void RunInvokes();
   void RunRoutines();
@@ -147,6 +152,9 @@ class World {
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;  // in attach order; null where freed
   std::vector<uint32_t> freeComponentSlots_;
+  // One bit per component slot, set while that component is live and has had its first run:
+  // idle objects (a pool's spare copies) then cost nothing per frame.
+  std::vector<uint64_t> runningBits_;
   std::vector<Component*> firstRunQueue_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> scratch_;

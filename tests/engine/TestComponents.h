@@ -1,5 +1,6 @@
 #pragma once
 // Small components that record what the engine calls, shared by the engine tests.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class Recorder : public eng::Component {
   // Filled at first run: how many objects existed then.
   int objectsSeenAtFirstRun = -1;
   eng::GameObject* peer = nullptr;
+  std::function<void()> onFrame;  // run from OnFrame, for tests that switch others mid-frame
 
   void Note(const std::string& what) { Calls().push_back(gameObject().name() + ":" + what); }
   void OnCreated() override { Note("created"); }
@@ -34,7 +36,10 @@ class Recorder : public eng::Component {
     objectsSeenAtFirstRun = peer ? 1 : 0;
   }
   void OnFixedStep() override { ++fixedSteps; }
-  void OnFrame() override { ++frames; }
+  void OnFrame() override {
+    ++frames;
+    if (onFrame) onFrame();
+  }
   void OnLateFrame() override { ++lateFrames; }
   void OnTriggerEnter(eng::Collider& other) override { triggers.push_back(other.gameObject().name()); }
   void OnDestroyed() override { Note("destroyed"); }

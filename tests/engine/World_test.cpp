@@ -81,6 +81,50 @@ TEST_F(WorldTest, ObjectMadeInactiveIsCreatedAtItsFirstActivation) {
   EXPECT_EQ(Calls().back(), "pooled:first");
 }
 
+TEST_F(WorldTest, ObjectSwitchedOffBeforeItsFirstRunGetsItAtItsNextActivation) {
+  Recorder* r = Make(world, "p");
+  auto firstRuns = [] { return std::count(Calls().begin(), Calls().end(), "p:first"); };
+  r->gameObject().SetActive(false);
+  for (int i = 0; i < 3; ++i) world.Step(0.016f);
+  EXPECT_EQ(firstRuns(), 0);
+  r->gameObject().SetActive(true);
+  world.Step(0.016f);
+  EXPECT_EQ(firstRuns(), 1);
+  EXPECT_EQ(r->frames, 1);
+  r->gameObject().SetActive(false);
+  r->gameObject().SetActive(true);
+  world.Step(0.016f);
+  EXPECT_EQ(firstRuns(), 1) << "one first run in a component's life";
+  EXPECT_EQ(r->frames, 2);
+}
+
+TEST_F(WorldTest, SwitchesMadeDuringAFrameTakeEffectInAttachOrder) {
+  // Enough components that the ones switched lie far apart from the one switching them.
+  std::vector<Recorder*> rs;
+  for (int i = 0; i < 200; ++i) rs.push_back(Make(world, ("n" + std::to_string(i)).c_str()));
+  world.Step(0.016f);
+  Recorder *earlierOff = rs[1], *laterOff = rs[140], *laterOn = rs[150], *sameWordOn = rs[71];
+  laterOn->gameObject().SetActive(false);
+  sameWordOn->gameObject().SetActive(false);
+  rs[70]->onFrame = [&] {
+    earlierOff->gameObject().SetActive(false);
+    laterOff->gameObject().SetActive(false);
+    laterOn->gameObject().SetActive(true);
+    sameWordOn->gameObject().SetActive(true);
+  };
+  for (Recorder* r : rs) r->frames = 0;
+  world.Step(0.016f);
+  EXPECT_EQ(earlierOff->frames, 1) << "it had run before it was switched off";
+  EXPECT_EQ(laterOff->frames, 0) << "switched off before its turn: skipped";
+  EXPECT_EQ(laterOn->frames, 1) << "switched on before its turn: runs this frame";
+  EXPECT_EQ(sameWordOn->frames, 1);
+  EXPECT_EQ(rs[199]->frames, 1);
+  rs[70]->onFrame = nullptr;
+  world.Step(0.016f);
+  EXPECT_EQ(earlierOff->frames, 1);
+  EXPECT_EQ(laterOn->frames, 2);
+}
+
 TEST_F(WorldTest, DestroyedObjectsHandleIsDeadAndItsCallsDoNothing) {
   Recorder* r = Make(world, "a");
   Recorder* kid = Make(world, "k", &r->transform());
