@@ -64,6 +64,20 @@ void TweenSystem::RunStage(Stage stage) {
   Advance(world_.time().deltaTime, world_.time().unscaledDeltaTime);
 }
 
+void TweenSystem::Reserve(size_t records) {
+  if (records <= records_.size()) return;
+  const size_t first = records_.size();
+  records_.resize(records);
+  for (size_t i = first; i < records; ++i) records_[i].index = uint32_t(i);
+  // Handed out lowest index first, as the records made on demand are.
+  std::vector<uint32_t> fresh;
+  fresh.reserve(records - first);
+  for (size_t i = records; i-- > first;) fresh.push_back(uint32_t(i));
+  free_.insert(free_.begin(), fresh.begin(), fresh.end());
+  active_.reserve(records);
+  ending_.reserve(records);
+}
+
 TweenRecord& TweenSystem::Create(TweenKind kind, GameObject* owner, const void* key,
                                  TweenHandle& handle) {
   uint32_t index;
@@ -88,6 +102,7 @@ TweenRecord& TweenSystem::Create(TweenKind kind, GameObject* owner, const void* 
     r.ownerId = owner->id();
   }
   active_.push_back(index);
+  peakActive_ = std::max(peakActive_, active_.size());
   handle = TweenHandle(this, index, generation);
   return r;
 }

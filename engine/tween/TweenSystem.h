@@ -89,6 +89,10 @@ class TweenSystem : public Service, public StageHook {
   int activeCount() const;
   // Records ever made (live + pooled), for the benchmark and tests.
   size_t poolSize() const { return records_.size(); }
+  // Makes records until the pool holds `records`; never shrinks it.
+  void Reserve(size_t records);
+  // The most records alive at once so far, for the soak.
+  size_t peakActive() const { return peakActive_; }
 
   World& world() { return world_; }
 
@@ -109,6 +113,7 @@ class TweenSystem : public Service, public StageHook {
   std::vector<uint32_t> active_;  // in creation order
   std::vector<uint32_t> ending_;  // killed since the last compaction
   uint32_t rng_ = 0x9E3779B9u;
+  size_t peakActive_ = 0;
 };
 
 }  // namespace eng

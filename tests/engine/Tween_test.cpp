@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenSettings.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UIText.h"
 #include "engine/visual/Text3D.h"
@@ -401,4 +402,43 @@ TEST_F(TweenTest, TweensMadeByCallbacksAndKillsDuringATickAreSafe) {
   Run(0.5f);
   EXPECT_EQ(ActiveTweenCount(), 0);
   EXPECT_EQ(started, 500);
+}
+
+TEST_F(TweenTest, ARecordPoolMadeUpFrontServesTheTweensThatFitAndGrowsPastThem) {
+  auto& system = world.Get<TweenSystem>();
+  system.Reserve(8);
+  EXPECT_EQ(system.poolSize(), 8u);
+  std::vector<GameObject*> movers;
+  for (int i = 0; i < 8; ++i) {
+    movers.push_back(world.CreateObject("m"));
+    DoMoveX(movers.back()->transform(), float(i + 1), 1).SetEase(Easing::Linear);
+  }
+  EXPECT_EQ(system.poolSize(), 8u);
+  Run(0.5f);
+  EXPECT_NEAR(movers[7]->transform().position().x, 4, 1e-4f) << "reserved records tween like fresh ones";
+  DoMoveX(target(), 1, 1);
+  EXPECT_EQ(system.poolSize(), 9u);
+  EXPECT_EQ(system.peakActive(), 9u);
+  Run(1);
+  system.Reserve(4);
+  EXPECT_EQ(system.poolSize(), 9u) << "never shrinks";
+}
+
+TEST_F(TweenTest, TweenSettingsReserveTheirCapacityAndRefuseAbsurdOnes) {
+  struct Case {
+    int32_t capacity;
+    size_t pool;
+    bool error;
+  };
+  for (const Case& c : {Case{300, 300, false}, Case{0, 0, false}, Case{-1, 0, true}, Case{2000000000, 0, true}}) {
+    World w;
+    ClearLog();
+    GameObject* o = w.CreateObject("Settings");
+    o->SetActive(false);
+    o->AddComponent<TweenSettings>()->capacity = c.capacity;
+    o->SetActive(true);  // created now, with its field set, as a load does
+    EXPECT_EQ(w.Get<TweenSystem>().poolSize(), c.pool) << c.capacity;
+    EXPECT_EQ(LogLines().size() == 1 && LogLines()[0].find("error: Settings: TweenSettings capacity") == 0, c.error)
+        << c.capacity;
+  }
 }

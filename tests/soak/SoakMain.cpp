@@ -18,6 +18,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "SoakBot.h"
@@ -94,6 +96,29 @@ struct Sizes {
   }
 };
 
+// Counts hand-outs: a pooled copy that was inactive last frame and is active now was handed
+// out in between. A ring at least as long as a level's hand-outs never needs a new copy.
+class HandOutCounter {
+ public:
+  void Observe(eng::World& world) {
+    auto* pooler = game::ObjectPooler::Instance;
+    if (!pooler) return;
+    for (const auto& [tag, copies] : pooler->poolDictionary)
+      for (const eng::ObjectId id : copies) {
+        eng::GameObject* o = world.Resolve(id);
+        const bool active = o && o->activeSelf();
+        auto [it, fresh] = wasActive_.try_emplace((uint64_t(id.generation) << 32) | id.index, false);
+        if (active && !it->second) ++count_;
+        it->second = active;
+      }
+  }
+  int64_t TakeCount() { return std::exchange(count_, 0); }
+
+ private:
+  std::unordered_map<uint64_t, bool> wasActive_;
+  int64_t count_ = 0;
+};
+
 size_t BusyPooledCopies(eng::World& world) {
   size_t busy = 0;
   if (auto* pooler = game::ObjectPooler::Instance)
@@ -166,11 +191,18 @@ int main(int argc, char** argv) {
     // the front of its queue, and makes a new one for good otherwise.
     int64_t startsSeen = 0, levelsWithBusyCopies = 0;
     size_t mostBusyCopies = 0;
+    HandOutCounter handOuts;
+    int64_t mostHandOuts = 0, mostHandOutsLevel = 0;
     while (bot.levelsEnded() < o.levels) {
       const int64_t before = bot.levelsEnded();
       bot.StepFrame();
+      handOuts.Observe(game.world());
       if (bot.levelsStarted() != startsSeen) {
         startsSeen = bot.levelsStarted();
+        if (const int64_t n = handOuts.TakeCount(); n > mostHandOuts) {
+          mostHandOuts = n;
+          mostHandOutsLevel = startsSeen - 1;
+        }
         const size_t busy = BusyPooledCopies(game.world());
         if (busy > 0) {
           ++levelsWithBusyCopies;
@@ -226,6 +258,9 @@ int main(int argc, char** argv) {
     if (levelsWithBusyCopies > 0)
       std::printf("soak: %lld of %lld levels started with pooled copies still active (up to %zu)\n",
                   static_cast<long long>(levelsWithBusyCopies), static_cast<long long>(startsSeen), mostBusyCopies);
+    std::printf("soak: most hand-outs in one level: %lld (level %lld of the run); most tweens at once: %zu\n",
+                static_cast<long long>(mostHandOuts), static_cast<long long>(mostHandOutsLevel),
+                game.world().Get<eng::TweenSystem>().peakActive());
     for (const auto& [line, count] : errorLines) std::printf("soak: logged %d x: %s\n", count, line.c_str());
     std::printf("soak: %lld levels (won %lld, failed %lld), peak rss %.1f MB\n",
                 static_cast<long long>(bot.levelsEnded()), static_cast<long long>(bot.wins()),
