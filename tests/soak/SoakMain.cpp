@@ -34,8 +34,10 @@
 
 namespace {
 
-// Below this many levels the sizes are still settling and growth is not judged.
-constexpr int64_t kLevelsToJudgeGrowth = 200;
+// Resident memory settles over the first hundred or so levels (the sanitizers' allocator keeps
+// freed blocks a while); shorter runs print it but do not judge it. The pools are sized up
+// front, so their growth is judged on any run.
+constexpr int64_t kLevelsToJudgeMemory = 200;
 
 struct Options {
   int64_t levels = 1000;
@@ -232,11 +234,7 @@ int main(int argc, char** argv) {
     if (reported != bot.levelsEnded()) report(bot.levelsEnded());
 
     const Sizes end = Sizes::Of(game.world());
-    if (o.levels < kLevelsToJudgeGrowth) {
-      std::printf("soak: growth not judged: the pools fill up over the first hundred or so levels, so %lld levels "
-                  "cannot tell (needs %lld)\n",
-                  static_cast<long long>(o.levels), static_cast<long long>(kLevelsToJudgeGrowth));
-    } else if (haveBaseline) {
+    if (haveBaseline) {
       for (const auto& [tag, n] : end.pools)
         if (n > baseline.pools[tag])
           fail("pool " + tag + " grew after the warm-up: " + std::to_string(baseline.pools[tag]) + " -> " +
@@ -246,7 +244,11 @@ int main(int argc, char** argv) {
              std::to_string(end.tweenRecords));
       // Allocator noise is a few megabytes; a leak of a level's worth each level is far more.
       const double grown = ResidentMegabytes() - baselineRss;
-      if (grown > 16 + 0.05 * baselineRss) {
+      if (o.levels < kLevelsToJudgeMemory) {
+        std::printf("soak: memory not judged: it settles over the first hundred or so levels, so %lld levels cannot "
+                    "tell (needs %lld)\n",
+                    static_cast<long long>(o.levels), static_cast<long long>(kLevelsToJudgeMemory));
+      } else if (grown > 16 + 0.05 * baselineRss) {
         char text[160];
         std::snprintf(text, sizeof text, "resident memory grew by %.1f MB after the warm-up (%.1f MB then)", grown,
                       baselineRss);
