@@ -20,25 +20,25 @@ TypeRegistry& TypeRegistry::Get() {
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
-  for (auto& t : types_)
-    if (t->type == type) return *t;
+  if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
   auto info = std::make_unique<TypeInfo>();
   info->name = std::move(name);
   info->type = type;
+  TypeInfo* added = info.get();
   types_.push_back(std::move(info));
-  return *types_.back();
+  byType_.emplace(type, added);
+  byName_.emplace(std::string_view(added->name), added);  // the first of a name wins, as before
+  return *added;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-  for (auto& t : types_)
-    if (t->name == name) return t.get();
-  return nullptr;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
-  for (auto& t : types_)
-    if (t->type == type) return t.get();
-  return nullptr;
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
 }
 
 }  // namespace eng

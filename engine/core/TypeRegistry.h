@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -49,6 +50,9 @@ class TypeRegistry {
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
+  // Every component of every copy a load makes is looked up by name: a hash, not a walk.
+  std::unordered_map<std::string_view, TypeInfo*> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
 // Calls the Reflect hook of T at start-up; see engine/content/Reflect.h for TypeBuilder.
