@@ -5,6 +5,7 @@
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/FileAnalytics.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/RecentRecords.h"
 
 namespace app {
 namespace {
@@ -20,6 +21,7 @@ class TeeAnalytics : public eng::Analytics {
   explicit TeeAnalytics(std::unique_ptr<eng::Analytics> sink) : sink_(std::move(sink)) {}
   void CustomEvent(std::string_view name, const eng::AnalyticsParams& params) override {
     Seen().push_back({std::string(name), params});
+    eng::KeepRecent(Seen());
     if (sink_) sink_->CustomEvent(name, params);
   }
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/RecentRecords.h"
+
 namespace eng {
 
 // One parameter of an analytics event; events keep their parameters in the order given.
@@ -21,7 +23,7 @@ class Analytics {
   virtual void CustomEvent(std::string_view name, const AnalyticsParams& params) = 0;
 };
 
-// Test double: keeps every event.
+// Test double: keeps the events, the latest kMostRecordsKept at least.
 class RecordingAnalytics : public Analytics {
  public:
   struct Event {
@@ -30,6 +32,7 @@ class RecordingAnalytics : public Analytics {
   };
   void CustomEvent(std::string_view name, const AnalyticsParams& params) override {
     events.push_back({std::string(name), params});
+    KeepRecent(events);
   }
   std::vector<Event> events;
 };

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/RecentRecords.h"
+
 namespace eng {
 
 enum class HapticKind : uint8_t { Success, Failure, MediumImpact };
@@ -15,18 +17,24 @@ class Haptics {
   virtual void MediumImpact() = 0;
 };
 
-// Test double: keeps every pulse in order.
+// Test double: keeps the pulses in order, the latest kMostRecordsKept at least.
 class RecordingHaptics : public Haptics {
  public:
-  void Success() override { pulses.push_back(HapticKind::Success); }
-  void Failure() override { pulses.push_back(HapticKind::Failure); }
-  void MediumImpact() override { pulses.push_back(HapticKind::MediumImpact); }
+  void Success() override { Note(HapticKind::Success); }
+  void Failure() override { Note(HapticKind::Failure); }
+  void MediumImpact() override { Note(HapticKind::MediumImpact); }
   int Count(HapticKind k) const {
     int n = 0;
     for (HapticKind p : pulses) n += p == k;
     return n;
   }
   std::vector<HapticKind> pulses;
+
+ private:
+  void Note(HapticKind k) {
+    pulses.push_back(k);
+    KeepRecent(pulses);
+  }
 };
 
 // Desktop has no vibration: pulses are only counted (the debug overlay can show them).

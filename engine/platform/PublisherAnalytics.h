@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/RecentRecords.h"
+
 namespace eng {
 
 // The publisher's analytics service: level progress only. Fire and forget.
@@ -13,7 +15,7 @@ class PublisherAnalytics {
   virtual void LevelFailed(int level) = 0;
 };
 
-// Test double: keeps every report, as "LevelStarted 3".
+// Test double: keeps the reports, as "LevelStarted 3", the latest kMostRecordsKept at least.
 class RecordingPublisherAnalytics : public PublisherAnalytics {
  public:
   void LevelStarted(int level) override { Note("LevelStarted", level); }
@@ -22,7 +24,10 @@ class RecordingPublisherAnalytics : public PublisherAnalytics {
   std::vector<std::string> reports;
 
  private:
-  void Note(const char* what, int level) { reports.push_back(std::string(what) + " " + std::to_string(level)); }
+  void Note(const char* what, int level) {
+    reports.push_back(std::string(what) + " " + std::to_string(level));
+    KeepRecent(reports);
+  }
 };
 
 }  // namespace eng

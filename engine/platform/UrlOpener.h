@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/RecentRecords.h"
+
 namespace eng {
 
 // Opens a URL with whatever the system uses for it (browser, store app). Fire and forget;
@@ -13,11 +15,12 @@ class UrlOpener {
   virtual bool Open(std::string_view url) = 0;
 };
 
-// Test double: keeps every URL.
+// Test double: keeps the URLs, the latest kMostRecordsKept at least.
 class RecordingUrlOpener : public UrlOpener {
  public:
   bool Open(std::string_view url) override {
     urls.emplace_back(url);
+    KeepRecent(urls);
     return true;
   }
   std::vector<std::string> urls;

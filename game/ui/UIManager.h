@@ -94,6 +94,7 @@ class UIManager : public eng::Component {
 
   // For tests and tools: every coin made so far, in order of last use.
   const std::deque<eng::RectTransform*>& CoinPool() const { return coinPool; }
+  float CoinMovementTime() const { return coinMovementTime; }
   int FloatingMoneyTextIndex() const { return currentFloatingMoneyTextIndex; }
   int FloatingXpTextIndex() const { return currentFloatingXpTextIndex; }
 

@@ -140,3 +140,27 @@ TEST(PlatformRegistryTest, NamesComeFromTheBuild) {
 }
 
 }  // namespace
+
+TEST(PlatformRegistryTest, RecordersKeepTheLatestButNotWithoutEnd) {
+  RecordingAnalytics analytics;
+  RecordingHaptics haptics;
+  RecordingPublisherAnalytics publisher;
+  RecordingUrlOpener urls;
+  const int n = int(kMostRecordsKept) * 3 + 7;
+  for (int i = 0; i < n; ++i) {
+    analytics.CustomEvent("e" + std::to_string(i), {});
+    haptics.Success();
+    publisher.LevelStarted(i);
+    urls.Open("https://example.org/" + std::to_string(i));
+  }
+  for (size_t kept : {analytics.events.size(), haptics.pulses.size(), publisher.reports.size(), urls.urls.size()}) {
+    EXPECT_LE(kept, kMostRecordsKept);
+    EXPECT_GE(kept, kMostRecordsKept / 2);
+  }
+  EXPECT_EQ(analytics.events.back().name, "e" + std::to_string(n - 1));
+  EXPECT_EQ(publisher.reports.back(), "LevelStarted " + std::to_string(n - 1));
+  EXPECT_EQ(urls.urls.back(), "https://example.org/" + std::to_string(n - 1));
+  // In order, with nothing missing from what is kept.
+  const size_t first = size_t(n) - analytics.events.size();
+  EXPECT_EQ(analytics.events.front().name, "e" + std::to_string(first));
+}

@@ -8,7 +8,12 @@
 // The long soak, in the dev build (ASan, UBSan, LSan):
 //   cmake --preset dev -G Ninja && cmake --build --preset dev --target soak_bot
 //   build/dev/tests/soak/soak_bot --levels 1000
+#include <malloc.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count (its header is not installed with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +35,10 @@
 #include "engine/math/Box3.h"  // PhysicsSystem.h uses Box3 without including it
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/economy/MoneyManager.h"
 #include "game/services/ObjectPooler.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -65,6 +73,16 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   return o.levels > 0 && o.warmup < o.levels && o.reportEvery > 0 && o.maxLevelSeconds > 0;
 }
 
+// Bytes the program holds on the heap right now: unlike resident memory this does not move
+// with the allocator's free lists, so growth here is memory the game keeps.
+double HeapMegabytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#else
+  return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+#endif
+}
+
 double ResidentMegabytes() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
@@ -81,6 +99,8 @@ struct Sizes {
     Sizes s;
     if (auto* pooler = game::ObjectPooler::Instance)
       for (const auto& [tag, copies] : pooler->poolDictionary) s.pools[tag] = copies.size();
+    if (auto* ui = game::UIManager::Instance) s.pools["UI coins"] = ui->CoinPool().size();
+    if (auto* money = game::MoneyManager::Instance) s.pools["3D money"] = money->moneyPool().size();
     s.tweenRecords = world.Get<eng::TweenSystem>().poolSize();
     s.colliders = world.Get<eng::PhysicsSystem>().colliderCount();
     s.components = world.componentCount();
@@ -119,6 +139,40 @@ class HandOutCounter {
  private:
   std::unordered_map<uint64_t, bool> wasActive_;
   int64_t count_ = 0;
+};
+
+// The UI coin pool starts with the 20 coins the game's rules give it and grows by one when the
+// coin at its head is still flying, so it follows the most coins in flight at once and is not
+// sized up front. What would make it grow without end is a coin that never lands: the watch
+// flags any coin shown for much longer than one flight.
+class CoinWatch {
+ public:
+  void Observe(eng::World& world) {
+    auto* ui = game::UIManager::Instance;
+    if (!ui) return;
+    const double now = world.time().time;
+    size_t shown = 0;
+    for (eng::RectTransform* coin : ui->CoinPool()) {
+      const bool flying = coin->gameObject().activeSelf();
+      auto [it, fresh] = shownSince_.try_emplace(coin, -1.0);
+      if (!flying) {
+        it->second = -1;
+        continue;
+      }
+      ++shown;
+      if (it->second < 0) it->second = now;
+      // A coin that lands and is sent again within one frame looks like two flights.
+      if (now - it->second > 2.0 * ui->CoinMovementTime() + 1.0) stuck_ = true;
+    }
+    mostInFlight_ = std::max(mostInFlight_, shown);
+  }
+  bool stuck() const { return stuck_; }
+  size_t mostInFlight() const { return mostInFlight_; }
+
+ private:
+  std::unordered_map<const eng::RectTransform*, double> shownSince_;
+  size_t mostInFlight_ = 0;
+  bool stuck_ = false;
 };
 
 size_t BusyPooledCopies(eng::World& world) {
@@ -169,7 +223,7 @@ int main(int argc, char** argv) {
     // first played; from the end of the warm-up on, nothing may grow any more.
     const int64_t warmup = o.warmup;
     Sizes baseline;
-    double baselineRss = 0;
+    double baselineRss = 0, baselineHeap = 0;
     bool haveBaseline = false;
     std::map<std::string, int> errorLines;
     double peakRss = 0;
@@ -178,12 +232,13 @@ int main(int argc, char** argv) {
       const Sizes s = Sizes::Of(game.world());
       const double rss = ResidentMegabytes();
       peakRss = std::max(peakRss, rss);
-      std::printf("soak: level %lld: rss %.1f MB, %s (won %lld, failed %lld)\n", static_cast<long long>(level), rss,
-                  s.Text().c_str(), static_cast<long long>(bot.wins()), static_cast<long long>(bot.fails()));
+      std::printf("soak: level %lld: rss %.1f MB, heap in use %.2f MB, %s (won %lld, failed %lld)\n",
+                  static_cast<long long>(level), rss, HeapMegabytes(), s.Text().c_str(), static_cast<long long>(bot.wins()), static_cast<long long>(bot.fails()));
       std::fflush(stdout);
       if (!haveBaseline && level >= warmup) {
         baseline = s;
         baselineRss = rss;
+        baselineHeap = HeapMegabytes();
         haveBaseline = true;
       }
     };
@@ -194,11 +249,13 @@ int main(int argc, char** argv) {
     int64_t startsSeen = 0, levelsWithBusyCopies = 0;
     size_t mostBusyCopies = 0;
     HandOutCounter handOuts;
+    CoinWatch coins;
     int64_t mostHandOuts = 0, mostHandOutsLevel = 0;
     while (bot.levelsEnded() < o.levels) {
       const int64_t before = bot.levelsEnded();
       bot.StepFrame();
       handOuts.Observe(game.world());
+      coins.Observe(game.world());
       if (bot.levelsStarted() != startsSeen) {
         startsSeen = bot.levelsStarted();
         if (const int64_t n = handOuts.TakeCount(); n > mostHandOuts) {
@@ -236,7 +293,7 @@ int main(int argc, char** argv) {
     const Sizes end = Sizes::Of(game.world());
     if (haveBaseline) {
       for (const auto& [tag, n] : end.pools)
-        if (n > baseline.pools[tag])
+        if (tag != "UI coins" && n > baseline.pools[tag])
           fail("pool " + tag + " grew after the warm-up: " + std::to_string(baseline.pools[tag]) + " -> " +
                std::to_string(n));
       if (end.tweenRecords > baseline.tweenRecords)
@@ -248,11 +305,22 @@ int main(int argc, char** argv) {
         std::printf("soak: memory not judged: it settles over the first hundred or so levels, so %lld levels cannot "
                     "tell (needs %lld)\n",
                     static_cast<long long>(o.levels), static_cast<long long>(kLevelsToJudgeMemory));
-      } else if (grown > 16 + 0.05 * baselineRss) {
-        char text[160];
-        std::snprintf(text, sizeof text, "resident memory grew by %.1f MB after the warm-up (%.1f MB then)", grown,
-                      baselineRss);
-        fail(text);
+      } else {
+        if (grown > 16 + 0.05 * baselineRss) {
+          char text[160];
+          std::snprintf(text, sizeof text, "resident memory grew by %.1f MB after the warm-up (%.1f MB then)", grown,
+                        baselineRss);
+          fail(text);
+        }
+        // What the game holds moves with the level in play (and the kept records) by up to a
+        // few hundred kilobytes; a kilobyte kept per level for 1,000 levels is above that.
+        const double heapGrown = HeapMegabytes() - baselineHeap;
+        if (heapGrown > 0.5 + 0.02 * baselineHeap) {
+          char text[160];
+          std::snprintf(text, sizeof text, "heap in use grew by %.2f MB after the warm-up (%.2f MB then)", heapGrown,
+                        baselineHeap);
+          fail(text);
+        }
       }
     }
     // Not a fault by itself (an enemy killed at the end of a level is freed a second into the
@@ -260,6 +328,9 @@ int main(int argc, char** argv) {
     if (levelsWithBusyCopies > 0)
       std::printf("soak: %lld of %lld levels started with pooled copies still active (up to %zu)\n",
                   static_cast<long long>(levelsWithBusyCopies), static_cast<long long>(startsSeen), mostBusyCopies);
+    if (coins.stuck()) fail("a UI coin stayed in flight far longer than a flight lasts");
+    std::printf("soak: UI coins: %zu made, %zu in flight at once at most\n", end.pools.count("UI coins") ? end.pools.at("UI coins") : size_t(0),
+                coins.mostInFlight());
     std::printf("soak: most hand-outs in one level: %lld (level %lld of the run); most tweens at once: %zu\n",
                 static_cast<long long>(mostHandOuts), static_cast<long long>(mostHandOutsLevel),
                 game.world().Get<eng::TweenSystem>().peakActive());
