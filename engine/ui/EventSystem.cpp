@@ -78,32 +78,35 @@ void EventSystem::RefreshCanvases() {
   for (size_t i = 0; i < canvases_.size(); ++i) canvases_[i]->Refresh();
 }
 
-void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
-  out.clear();
+template <class Visit>
+void EventSystem::ForEachHit(Vec2 screen, Visit&& visit) const {
+  // Top-most first: the last canvas drawn, and in it the last graphic drawn.
   for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
     scratch_.clear();
     (*it)->CollectGraphics(scratch_, true);
     for (auto g = scratch_.rbegin(); g != scratch_.rend(); ++g) {
       if (!(*g)->raycastTarget) continue;
       RectTransform* r = (*g)->rectTransform();
-      if (!r || !r->ContainsScreenPoint(screen)) continue;
-      GameObject* o = &(*g)->gameObject();
-      if (out.empty() || out.back() != o) out.push_back(o);
+      if (r && r->ContainsScreenPoint(screen) && !visit(&(*g)->gameObject())) return;
     }
   }
 }
 
+void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
+  out.clear();
+  ForEachHit(screen, [&out](GameObject* o) {
+    if (out.empty() || out.back() != o) out.push_back(o);
+    return true;
+  });
+}
+
 GameObject* EventSystem::Raycast(Vec2 screen) const {
-  for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
-    scratch_.clear();
-    (*it)->CollectGraphics(scratch_, true);
-    for (auto g = scratch_.rbegin(); g != scratch_.rend(); ++g) {
-      if (!(*g)->raycastTarget) continue;
-      RectTransform* r = (*g)->rectTransform();
-      if (r && r->ContainsScreenPoint(screen)) return &(*g)->gameObject();
-    }
-  }
-  return nullptr;
+  GameObject* top = nullptr;
+  ForEachHit(screen, [&top](GameObject* o) {
+    top = o;
+    return false;
+  });
+  return top;
 }
 
 EventSystem::Target EventSystem::Remember(GameObject* o) const {

@@ -61,6 +61,10 @@ class EventSystem : public Service, public StageHook {
     ObjectId id{};
   };
   void SortCanvases();
+  // Calls visit(object) for each raycast target under the point, top-most first, until it
+  // returns false.
+  template <class Visit>
+  void ForEachHit(Vec2 screen, Visit&& visit) const;
   Target Remember(GameObject* o) const;
   GameObject* Alive(const Target& t) const;
   void Down(Vec2 p);
