@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
@@ -12,44 +10,32 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveSystem.h"
+#include "TestFolders.h"
 
 using namespace game;
 using Phase = GameManager::GamePhase;
-namespace fs = std::filesystem;
 
 namespace {
 
 // A content folder of N one-object level templates and a temporary data folder.
 struct FlowFixture : ::testing::Test {
-  fs::path root;
+  gametest::TestFolders folders{"flow"};
   std::unique_ptr<eng::World> world;
   eng::PlatformRecorders* rec = nullptr;
   std::unique_ptr<eng::PlatformRecorders> recHolder;
 
   void SetUp() override {
-    root = fs::temp_directory_path() / ("flow_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "content" / "Resources" / "Levels");
-    fs::create_directories(root / "data");
-    eng::SetDataDirectory((root / "data").string());
-    eng::SetContentRoot((root / "content").string());
-    eng::SetLogEcho(false);
-    eng::ClearLog();
     world = std::make_unique<eng::World>();
     recHolder = std::make_unique<eng::PlatformRecorders>(eng::Platform::InstallRecorders());
     rec = recHolder.get();
     GameManager::SetGamePhase(Phase::Start);
     GameManager::tarvelOn = true;
   }
-  void TearDown() override {
-    world.reset();
-    eng::SetLogEcho(true);
-    fs::remove_all(root);
-  }
+  void TearDown() override { world.reset(); }
   void WriteLevels(int n) {
     for (int i = 1; i <= n; ++i)
-      std::ofstream(root / "content" / "Resources" / "Levels" / ("Level" + std::to_string(i) + ".json"))
-          << R"({"name": "Level)" << i << R"(", "components": [{"type": "Level"}]})";
+      folders.WriteContent("Levels/Level" + std::to_string(i),
+                           R"({"name": "Level)" + std::to_string(i) + R"(", "components": [{"type": "Level"}]})");
     eng::ClearPrefabCache();
   }
   LevelManager* MakeManager(int levelCount, int startLevel = 1) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -16,10 +14,10 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/AnimationEventHandler.h"
 #include "game/player/PlayerVisualController.h"
+#include "TestFolders.h"
 
 using game::PlayerShootingController;
 using game::PlayerVisualController;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -54,7 +52,7 @@ constexpr const char* kScene = R"({"objects": [
 constexpr float kDt = 1.0f / 64;  // exact in binary, so clip clocks do not drift
 
 struct VisualFixture : ::testing::Test {
-  fs::path root;
+  gametest::TestFolders folders{"visual"};
   std::unique_ptr<eng::World> world;
   PlayerVisualController* visual = nullptr;
   PlayerShootingController* shooter = nullptr;
@@ -62,20 +60,8 @@ struct VisualFixture : ::testing::Test {
   eng::Transform* bulge = nullptr;
 
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("visual_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "content" / "Resources" / "Animations");
-    fs::create_directories(root / "content" / "Resources" / "Templates");
-    fs::create_directories(root / "data");
-    std::ofstream(root / "content" / "Resources" / "Animations" / "TestPlayer.json") << kController;
-    std::ofstream(root / "content" / "Resources" / "Templates" / "Smasher.json") << kSmasher;
-    eng::SetContentRoot((root / "content").string());
-    eng::ClearPrefabCache();
-    eng::AnimatorController::ClearCache();
-    eng::SetDataDirectory((root / "data").string());
-    eng::SetLogEcho(false);
-    eng::ClearLog();
+    folders.WriteContent("Animations/TestPlayer", kController);
+    folders.WriteContent("Templates/Smasher", kSmasher);
     eng::Platform::InstallRecorders();
     game::GameManager::SetGamePhase(game::GameManager::GamePhase::Running);
     PlayerVisualController::Instance = nullptr;
@@ -93,11 +79,7 @@ struct VisualFixture : ::testing::Test {
     bulge = world->Find("Player/Bulge") ? &world->Find("Player/Bulge")->transform() : nullptr;
     ASSERT_NE(bulge, nullptr);
   }
-  void TearDown() override {
-    world.reset();
-    eng::SetLogEcho(true);
-    fs::remove_all(root);
-  }
+  void TearDown() override { world.reset(); }
   void Run(float seconds) {
     const int frames = int(seconds / kDt + 0.5f);
     for (int i = 0; i < frames; ++i) world->Step(kDt);

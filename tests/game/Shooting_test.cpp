@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/content/Instantiate.h"
@@ -15,11 +13,11 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveSystem.h"
+#include "TestFolders.h"
 
 using game::GameManager;
 using game::PlayerShootingController;
 using game::SmasherController;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,32 +31,18 @@ constexpr const char* kSmasherTemplate = R"({"name": "Smasher", "components": [
 // A shooting controller on a character, a smasher template in a temporary content folder and
 // a temporary data folder for the saved upgrade levels.
 struct ShootingFixture : ::testing::Test {
-  fs::path root;
+  gametest::TestFolders folders{"shooting"};
   std::unique_ptr<eng::World> world;
 
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("shooting_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "content" / "Resources" / "Templates");
-    fs::create_directories(root / "data");
-    std::ofstream(root / "content" / "Resources" / "Templates" / "Smasher.json") << kSmasherTemplate;
-    eng::SetContentRoot((root / "content").string());
-    eng::ClearPrefabCache();
-    eng::SetDataDirectory((root / "data").string());
-    eng::SetLogEcho(false);
-    eng::ClearLog();
+    folders.WriteContent("Templates/Smasher", kSmasherTemplate);
     eng::Platform::InstallRecorders();
     GameManager::SetGamePhase(GameManager::GamePhase::Running);
     PlayerShootingController::Instance = nullptr;
     game::LevelManager::Instance = nullptr;
     world = std::make_unique<eng::World>();
   }
-  void TearDown() override {
-    world.reset();
-    eng::SetLogEcho(true);
-    fs::remove_all(root);
-  }
+  void TearDown() override { world.reset(); }
 
   PlayerShootingController* MakeShooter(const std::string& extraFields = "", bool withTemplate = true) {
     std::string fields = R"("spawnPoint": "Hand")";

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,10 +19,10 @@
 #include "game/combat/SmasherController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "TestFolders.h"
 
 using game::PlayerShootingController;
 using game::SmasherController;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,35 +51,21 @@ class EnemyProbe : public eng::Component {
 };
 
 struct SmasherFixture : ::testing::Test {
-  fs::path root;
+  gametest::TestFolders folders{"smasher"};
   std::unique_ptr<eng::World> world;
   eng::RecordingHaptics* haptics = nullptr;
   PlayerShootingController* shooter = nullptr;
 
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("smasher_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "content" / "Resources" / "Templates");
-    fs::create_directories(root / "data");
-    std::ofstream(root / "content" / "Resources" / "Templates" / "Smasher.json") << SmasherTemplate("[0, 0, 0]");
-    std::ofstream(root / "content" / "Resources" / "Templates" / "JoltySmasher.json")
-        << SmasherTemplate("[0, 4, 4]");
-    eng::SetContentRoot((root / "content").string());
-    eng::ClearPrefabCache();
-    eng::SetDataDirectory((root / "data").string());
-    eng::SetLogEcho(false);
+    folders.WriteContent("Templates/Smasher", SmasherTemplate("[0, 0, 0]"));
+    folders.WriteContent("Templates/JoltySmasher", SmasherTemplate("[0, 4, 4]"));
     haptics = &eng::Platform::InstallRecorders().haptics;
     game::GameManager::SetGamePhase(game::GameManager::GamePhase::Running);
     PlayerShootingController::Instance = nullptr;
     game::LevelManager::Instance = nullptr;
     world = std::make_unique<eng::World>();
   }
-  void TearDown() override {
-    world.reset();
-    eng::SetLogEcho(true);
-    fs::remove_all(root);
-  }
+  void TearDown() override { world.reset(); }
 
   // A shooter at z = 10 throwing from 1.5 up; returns the one smasher thrown, armed.
   SmasherController* Throw(int power, const char* templ = "Templates/Smasher") {
