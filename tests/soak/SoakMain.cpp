@@ -8,37 +8,22 @@
 // The long soak, in the dev build (ASan, UBSan, LSan):
 //   cmake --preset dev -G Ninja && cmake --build --preset dev --target soak_bot
 //   build/dev/tests/soak/soak_bot --levels 1000
-#include <malloc.h>
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's own count (its header is not installed with every compiler).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "SoakBot.h"
+#include "SoakWatch.h"
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/math/Box3.h"  // PhysicsSystem.h uses Box3 without including it
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/tween/TweenSystem.h"
-#include "engine/ui/RectTransform.h"
-#include "game/economy/MoneyManager.h"
-#include "game/services/ObjectPooler.h"
-#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -73,118 +58,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   return o.levels > 0 && o.warmup < o.levels && o.reportEvery > 0 && o.maxLevelSeconds > 0;
 }
 
-// Bytes the program holds on the heap right now: unlike resident memory this does not move
-// with the allocator's free lists, so growth here is memory the game keeps.
-double HeapMegabytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
-#else
-  return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
-#endif
-}
-
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// What a long session could pile up: pooled copies per tag, tween records, callback slots.
-struct Sizes {
-  std::map<std::string, size_t> pools;
-  size_t tweenRecords = 0, components = 0, colliders = 0, invokes = 0, routines = 0;
-
-  static Sizes Of(eng::World& world) {
-    Sizes s;
-    if (auto* pooler = game::ObjectPooler::Instance)
-      for (const auto& [tag, copies] : pooler->poolDictionary) s.pools[tag] = copies.size();
-    if (auto* ui = game::UIManager::Instance) s.pools["UI coins"] = ui->CoinPool().size();
-    if (auto* money = game::MoneyManager::Instance) s.pools["3D money"] = money->moneyPool().size();
-    s.tweenRecords = world.Get<eng::TweenSystem>().poolSize();
-    s.colliders = world.Get<eng::PhysicsSystem>().colliderCount();
-    s.components = world.componentCount();
-    s.invokes = world.pendingInvokes();
-    s.routines = world.runningRoutines();
-    return s;
-  }
-  std::string Text() const {
-    std::string t;
-    for (const auto& [tag, n] : pools) t += "pool " + tag + " " + std::to_string(n) + ", ";
-    t += "tween records " + std::to_string(tweenRecords) + ", components " + std::to_string(components) +
-         ", colliders " + std::to_string(colliders) + ", delayed calls " + std::to_string(invokes) +
-         ", routines " + std::to_string(routines);
-    return t;
-  }
-};
-
-// Counts hand-outs: a pooled copy that was inactive last frame and is active now was handed
-// out in between. A ring at least as long as a level's hand-outs never needs a new copy.
-class HandOutCounter {
- public:
-  void Observe(eng::World& world) {
-    auto* pooler = game::ObjectPooler::Instance;
-    if (!pooler) return;
-    for (const auto& [tag, copies] : pooler->poolDictionary)
-      for (const eng::ObjectId id : copies) {
-        eng::GameObject* o = world.Resolve(id);
-        const bool active = o && o->activeSelf();
-        auto [it, fresh] = wasActive_.try_emplace((uint64_t(id.generation) << 32) | id.index, false);
-        if (active && !it->second) ++count_;
-        it->second = active;
-      }
-  }
-  int64_t TakeCount() { return std::exchange(count_, 0); }
-
- private:
-  std::unordered_map<uint64_t, bool> wasActive_;
-  int64_t count_ = 0;
-};
-
-// The UI coin pool starts with the 20 coins the game's rules give it and grows by one when the
-// coin at its head is still flying, so it follows the most coins in flight at once and is not
-// sized up front. What would make it grow without end is a coin that never lands: the watch
-// flags any coin shown for much longer than one flight.
-class CoinWatch {
- public:
-  void Observe(eng::World& world) {
-    auto* ui = game::UIManager::Instance;
-    if (!ui) return;
-    const double now = world.time().time;
-    size_t shown = 0;
-    for (eng::RectTransform* coin : ui->CoinPool()) {
-      const bool flying = coin->gameObject().activeSelf();
-      auto [it, fresh] = shownSince_.try_emplace(coin, -1.0);
-      if (!flying) {
-        it->second = -1;
-        continue;
-      }
-      ++shown;
-      if (it->second < 0) it->second = now;
-      // A coin that lands and is sent again within one frame looks like two flights.
-      if (now - it->second > 2.0 * ui->CoinMovementTime() + 1.0) stuck_ = true;
-    }
-    mostInFlight_ = std::max(mostInFlight_, shown);
-  }
-  bool stuck() const { return stuck_; }
-  size_t mostInFlight() const { return mostInFlight_; }
-
- private:
-  std::unordered_map<const eng::RectTransform*, double> shownSince_;
-  size_t mostInFlight_ = 0;
-  bool stuck_ = false;
-};
-
-size_t BusyPooledCopies(eng::World& world) {
-  size_t busy = 0;
-  if (auto* pooler = game::ObjectPooler::Instance)
-    for (const auto& [tag, copies] : pooler->poolDictionary)
-      for (const eng::ObjectId id : copies)
-        if (eng::GameObject* o = world.Resolve(id); o && o->activeSelf()) ++busy;
-  return busy;
-}
-
 }  // namespace
+
+using namespace soak;
 
 int main(int argc, char** argv) {
   Options o;

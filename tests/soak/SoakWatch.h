@@ -1,0 +1,63 @@
+#pragma once
+// What the soak watches while the bot plays: memory, the sizes of what a long session could
+// pile up, pool hand-outs and the UI coins in flight.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/World.h"
+
+namespace eng {
+class RectTransform;
+}
+
+namespace soak {
+
+// Bytes the program holds on the heap right now: unlike resident memory this does not move
+// with the allocator's free lists, so growth here is memory the game keeps.
+double HeapMegabytes();
+double ResidentMegabytes();
+
+// What a long session could pile up: pooled copies per tag, tween records, callback slots.
+struct Sizes {
+  std::map<std::string, size_t> pools;
+  size_t tweenRecords = 0, components = 0, colliders = 0, invokes = 0, routines = 0;
+
+  static Sizes Of(eng::World& world);
+  std::string Text() const;
+};
+
+// Pooled copies that are active right now.
+size_t BusyPooledCopies(eng::World& world);
+
+// Counts hand-outs: a pooled copy that was inactive last frame and is active now was handed
+// out in between. A ring at least as long as a level's hand-outs never needs a new copy.
+class HandOutCounter {
+ public:
+  void Observe(eng::World& world);
+  int64_t TakeCount();
+
+ private:
+  std::unordered_map<uint64_t, bool> wasActive_;
+  int64_t count_ = 0;
+};
+
+// The UI coin pool starts with the 20 coins the game's rules give it and grows by one when the
+// coin at its head is still flying, so it follows the most coins in flight at once and is not
+// sized up front. What would make it grow without end is a coin that never lands: the watch
+// flags any coin shown for much longer than one flight.
+class CoinWatch {
+ public:
+  void Observe(eng::World& world);
+  bool stuck() const { return stuck_; }
+  size_t mostInFlight() const { return mostInFlight_; }
+
+ private:
+  std::unordered_map<const eng::RectTransform*, double> shownSince_;
+  size_t mostInFlight_ = 0;
+  bool stuck_ = false;
+};
+
+}  // namespace soak
