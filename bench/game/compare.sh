@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Real play, an older commit against this tree, side by side in one run: the older commit is
+# exported to a folder of its own, given this tree's bench/common and bench/game (so both sides
+# are measured by the same method and play the same game), built optimised, and then the two
+# binaries run by turns on the same play. Both read the older commit's content, so the play is
+# the same unless game logic changed. Prints each round, the medians and new/old, and with
+# --callgrind the instructions per frame of each (valgrind; not disturbed by the machine's load).
+#
+#   bash bench/game/compare.sh [--base COMMIT] [--rounds N] [--callgrind] [-- bench arguments]
+#
+# Default: --base 82467f9, 5 rounds, bench arguments --levels 0 --crowds 200 --plays 3 --saves off.
+set -euo pipefail
+
+base=82467f9
+rounds=5
+callgrind=0
+bench_args=(--levels 0 --crowds 200 --plays 3 --saves off)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --base) base="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    --callgrind) callgrind=1; shift ;;
+    --) shift; bench_args=("$@"); break ;;
+    *) echo "usage: compare.sh [--base COMMIT] [--rounds N] [--callgrind] [-- bench arguments]" >&2; exit 2 ;;
+  esac
+done
+
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+new_bin="$here/build/release/bench/game/bench_game_play"
+old_tree="${TMPDIR:-/tmp}/bench-base-$(git -C "$here" rev-parse --short "$base")"
+
+cmake --preset release -G Ninja -S "$here" >/dev/null
+cmake --build --preset release --target bench_game_play -j6 >/dev/null
+
+if [ ! -d "$old_tree/src" ]; then
+  mkdir -p "$old_tree/src"
+  git -C "$here" archive "$base" | tar -x -C "$old_tree/src"
+fi
+rm -rf "$old_tree/src/bench/common" "$old_tree/src/bench/game"
+cp -r "$here/bench/common" "$here/bench/game" "$old_tree/src/bench/"
+cmake -S "$old_tree/src" -B "$old_tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+cmake --build "$old_tree/build" --target bench_game_play -j6 >/dev/null
+old_bin="$old_tree/build/bench/game/bench_game_play"
+export GAME_CONTENT_DIR="$old_tree/src/content"
+
+measured() {  # mean and median of the measured frames of one run
+  "$1" "${bench_args[@]}" | tee -a "$old_tree/last-run.txt" |
+    awk '/measured/ { for (i = 1; i <= NF; i++) { if ($i == "median") med = $(i+1); if ($i == "mean") mean = $(i+1) } }
+         END { gsub(/[;,]/, "", med); gsub(/[;,]/, "", mean); print mean, med }'
+}
+
+: >"$old_tree/last-run.txt"
+echo "compare: load average $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
+echo "compare: base $base ($old_bin) against this tree ($new_bin); bench arguments: ${bench_args[*]}"
+old_means=(); new_means=(); old_meds=(); new_meds=()
+for ((r = 1; r <= rounds; r++)); do
+  if ((r % 2)); then o=$(measured "$old_bin"); n=$(measured "$new_bin")
+  else n=$(measured "$new_bin"); o=$(measured "$old_bin"); fi
+  read -r om omed <<<"$o"; read -r nm nmed <<<"$n"
+  old_means+=("$om"); new_means+=("$nm"); old_meds+=("$omed"); new_meds+=("$nmed")
+  echo "round $r: base mean $om us (median $omed), this tree mean $nm us (median $nmed)"
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+om=$(median "${old_means[@]}"); nm=$(median "${new_means[@]}")
+omed=$(median "${old_meds[@]}"); nmed=$(median "${new_meds[@]}")
+echo "compare: median of rounds: base mean $om us, this tree $nm us, new/old $(awk "BEGIN { printf \"%.3f\", $nm / $om }");" \
+  "frame medians $omed and $nmed us, new/old $(awk "BEGIN { printf \"%.3f\", $nmed / $omed }")"
+echo "compare: plays (must match for the same play):"
+grep "play:" "$old_tree/last-run.txt" | grep -v "game play" | sort | uniq -c
+echo "compare: load average $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
+
+if ((callgrind)); then
+  for side in base new; do
+    bin=$old_bin; [ "$side" = new ] && bin=$new_bin
+    out="$old_tree/callgrind.$side"
+    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='eng::HeadlessDriver::StepFrame()' \
+      "$bin" "${bench_args[@]}" >"$out.txt" 2>"$out.log"
+    ir=$(callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+    frames=$(awk '/play:/ && !/game play/ { s += $2 } END { print s }' "$out.txt")
+    echo "callgrind $side: $ir instructions in $frames frames (all plays, warm-up included): $(awk "BEGIN { printf \"%.0f\", $ir / $frames }") per frame"
+  done
+fi
