@@ -17,4 +17,17 @@ Vec3 AnimationCurve::Sample(float time) const {
   return keys.back().value;
 }
 
+const ClipPose& AnimationClip::PoseAt(float time) const {
+  if (pose_.time == time && pose_.values.size() == curves.size()) return pose_;
+  pose_.values.resize(curves.size());
+  pose_.rotations.resize(curves.size());
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const Vec3 v = curves[i].Sample(time);
+    pose_.values[i] = v;
+    if (curves[i].property == AnimatedProperty::LocalRotation) pose_.rotations[i] = Quat::Euler(v);
+  }
+  pose_.time = time;
+  return pose_;
+}
+
 }  // namespace eng

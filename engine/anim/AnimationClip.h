@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
 
 namespace eng {
@@ -28,12 +29,27 @@ struct AnimationEvent {
   std::string method;
 };
 
+// The clip's curves sampled at one time, shared by every animator that plays the clip at that
+// time in a frame (a crowd started together): sampled once, rotations turned into quaternions
+// once. Sized when the clip is made, so sampling never allocates.
+struct ClipPose {
+  float time = -1;  // below every clip time: nothing sampled yet
+  std::vector<Vec3> values;
+  std::vector<Quat> rotations;  // for rotation curves, Quat::Euler of the value
+};
+
 struct AnimationClip {
   std::string name;
   float length = 1;  // seconds; at least a tiny positive value
   bool loop = true;
   std::vector<AnimationCurve> curves;
   std::vector<AnimationEvent> events;  // sorted by time
+
+  // The pose at `time`, from the shared cache when the last sample was at the same time.
+  const ClipPose& PoseAt(float time) const;
+
+ private:
+  mutable ClipPose pose_;
 };
 
 }  // namespace eng

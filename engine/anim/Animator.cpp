@@ -228,30 +228,48 @@ void Animator::AdvanceLayer(int layer, float dt) {
   l.time = pos;
 }
 
+Transform* Animator::CurveTarget(LayerState& l, size_t curve, const AnimationCurve& c) {
+  if (c.path.empty()) return &transform();
+  if (curve >= kMaxCachedTargets_) return transform().Find(c.path);
+  GameObject*& cached = l.targets[curve];
+  if (cached && world().IsAlive(cached, l.targetIds[curve])) return &cached->transform();
+  Transform* t = transform().Find(c.path);
+  cached = t ? &t->gameObject() : nullptr;
+  l.targetIds[curve] = t ? t->gameObject().id() : ObjectId{};
+  return t;
+}
+
 void Animator::ApplyPose() {
   for (size_t i = 0; i < layers_.size(); ++i) {
-    const LayerState& l = layers_[i];
+    LayerState& l = layers_[i];
     if (l.state < 0 || l.weight <= 0) continue;
     const AnimatorState& st = data_->layers[i].states[size_t(l.state)];
     if (!st.clip) continue;
-    for (const AnimationCurve& c : st.clip->curves) {
-      Transform* t = c.path.empty() ? &transform() : transform().Find(c.path);
+    const AnimationClip& clip = *st.clip;
+    if (l.targetsOf != &clip) {
+      l.targetsOf = &clip;
+      std::fill(std::begin(l.targets), std::end(l.targets), nullptr);
+    }
+    const ClipPose& pose = clip.PoseAt(l.time);
+    const float w = l.weight;
+    for (size_t k = 0; k < clip.curves.size(); ++k) {
+      const AnimationCurve& c = clip.curves[k];
+      Transform* t = CurveTarget(l, k, c);
       if (!t) {
         if (!warnedPath_) {
           warnedPath_ = true;
           Logf("Animator on \"%s\": no child \"%s\" for clip \"%s\"", gameObject().path().c_str(),
-               c.path.c_str(), st.clip->name.c_str());
+               c.path.c_str(), clip.name.c_str());
         }
         continue;
       }
-      const Vec3 v = c.Sample(l.time);
-      const float w = l.weight;
+      const Vec3 v = pose.values[k];
       switch (c.property) {
         case AnimatedProperty::LocalPosition:
           t->SetLocalPosition(w >= 1 ? v : Lerp(t->localPosition(), v, w));
           break;
         case AnimatedProperty::LocalRotation:
-          t->SetLocalRotation(w >= 1 ? Quat::Euler(v) : Slerp(t->localRotation(), Quat::Euler(v), w));
+          t->SetLocalRotation(w >= 1 ? pose.rotations[k] : Slerp(t->localRotation(), pose.rotations[k], w));
           break;
         case AnimatedProperty::LocalScale:
           t->SetLocalScale(w >= 1 ? v : Lerp(t->localScale(), v, w));

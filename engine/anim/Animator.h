@@ -15,6 +15,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace eng {
 
@@ -57,6 +58,7 @@ class Animator : public Component {
   void OnDestroyed() override;
 
  private:
+  static constexpr size_t kMaxCachedTargets_ = 8;
   struct LayerState {
     int state = -1;
     float time = 0;
@@ -64,7 +66,14 @@ class Animator : public Component {
     float weight = 1;
     double played = 0;     // clip passes played since the state was entered
     uint32_t entries = 0;  // counts state changes, so an event that changes state is seen
+    // The transforms the clip's curves move, found by path once when the clip starts (the
+    // first kMaxCachedTargets_ curves; any further ones are found each frame). A target that
+    // is destroyed is looked for again.
+    const AnimationClip* targetsOf = nullptr;
+    GameObject* targets[kMaxCachedTargets_] = {};
+    ObjectId targetIds[kMaxCachedTargets_] = {};
   };
+  Transform* CurveTarget(LayerState& l, size_t curve, const AnimationCurve& c);
 
   bool EnsureController() const;
   void Reset();

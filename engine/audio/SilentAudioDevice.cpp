@@ -5,6 +5,7 @@ namespace eng {
 
 AudioVoice SilentAudioDevice::Play(const AudioClip& clip, float volume) {
   ++playCount_;
+  if (plays_.capacity() == 0) plays_.reserve(kMaxRecords);  // once, not a doubling now and then in play
   if (plays_.size() < kMaxRecords) plays_.push_back({clip.name, volume});
   AudioVoice v = next_++;
   if (next_ == 0) next_ = 1;

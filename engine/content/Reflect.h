@@ -249,6 +249,7 @@ TypeRegistrar<T>::TypeRegistrar(const char* name) {
   TypeInfo& info = TypeRegistry::Get().Add(name, typeid(T));
   if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>) {
     info.create = [] { return std::unique_ptr<Component>(new T()); };
+    info.stepCallbacks = Component::StepCallbacksOf<T>();
   }
   TypeBuilder<T> b(info);
   T::Reflect(b);

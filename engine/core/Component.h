@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/Routine.h"
@@ -57,6 +59,17 @@ class Component {
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnDestroyed() {}
 
+  // Which of the per-step callbacks a class overrides: the world calls only those, so the
+  // many components with no frame work of their own cost nothing per frame.
+  enum StepCallback : uint8_t { kFixedStep = 1, kFrame = 2, kLateFrame = 4, kAllStepCallbacks = 7 };
+  template <class T>
+  static constexpr uint8_t StepCallbacksOf() {
+    using Base = void (Component::*)();
+    return uint8_t((std::is_same_v<decltype(&T::OnFixedStep), Base> ? 0 : kFixedStep) |
+                   (std::is_same_v<decltype(&T::OnFrame), Base> ? 0 : kFrame) |
+                   (std::is_same_v<decltype(&T::OnLateFrame), Base> ? 0 : kLateFrame));
+  }
+
  private:
   friend class World;
   friend class GameObject;
@@ -68,6 +81,7 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool firstRunQueued_ = false;
+  uint8_t stepCallbacks_ = kAllStepCallbacks;  // a class the engine does not know: all
 };
 
 }  // namespace eng

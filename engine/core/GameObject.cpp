@@ -24,11 +24,14 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
   return raw;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, const std::type_info* type) {
+void GameObject::Attach(std::unique_ptr<Component> c, const std::type_info* type, int stepCallbacks) {
   Component* raw = c.get();
   raw->owner_ = this;
   if (!raw->typeInfo_)
     raw->typeInfo_ = TypeRegistry::Get().Find(type ? std::type_index(*type) : std::type_index(typeid(*raw)));
+  if (stepCallbacks >= 0) raw->stepCallbacks_ = uint8_t(stepCallbacks);
+  else if (raw->typeInfo_ && raw->typeInfo_->type == std::type_index(typeid(*raw)))
+    raw->stepCallbacks_ = raw->typeInfo_->stepCallbacks;
   components_.push_back(std::move(c));
   world_->OnComponentAttached(raw);
 }

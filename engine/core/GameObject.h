@@ -38,7 +38,7 @@ class GameObject {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    Attach(std::move(c), &typeid(T));
+    Attach(std::move(c), &typeid(T), Component::StepCallbacksOf<T>());
     return raw;
   }
   // Attaches a component made elsewhere (the content loader).
@@ -75,7 +75,8 @@ class GameObject {
  private:
   friend class World;
   friend class Component;
-  void Attach(std::unique_ptr<Component> c, const std::type_info* type);
+  // stepCallbacks: the class's overridden step callbacks when known here, else from its type.
+  void Attach(std::unique_ptr<Component> c, const std::type_info* type, int stepCallbacks = -1);
 
   World* world_;
   ObjectId id_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -32,6 +33,7 @@ struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;  // empty for records
+  uint8_t stepCallbacks = 7;  // Component::StepCallback bits the class overrides
   std::vector<std::unique_ptr<FieldInfo>> fields;
   std::vector<MethodInfo> methods;
 

@@ -17,6 +17,7 @@ World::World() {
   routines_.reserve(256);
   components_.reserve(1024);
   firstRunQueue_.reserve(256);
+  activeWalk_.reserve(1024);
 }
 
 World::~World() {
@@ -100,7 +101,11 @@ void World::OnComponentAttached(Component* c) {
   } else {
     c->slot_ = uint32_t(components_.size());
     components_.push_back(c);
-    if (runningBits_.size() * 64 < components_.size()) runningBits_.push_back(0);
+    if (runningFrame_.size() * 64 < components_.size()) {
+      runningFixed_.push_back(0);
+      runningFrame_.push_back(0);
+      runningLate_.push_back(0);
+    }
   }
   GameObject& o = *c->owner_;
   if (!o.inBatch_) SetLive(c, c->enabled_ && o.activeInHierarchy_ && !o.destroyPending_);
@@ -132,25 +137,31 @@ void World::SetLive(Component* c, bool live) {
 void World::UpdateRunning(const Component* c) {
   if (c->slot_ == UINT32_MAX) return;
   const uint64_t bit = uint64_t(1) << (c->slot_ % 64);
-  uint64_t& word = runningBits_[c->slot_ / 64];
-  if (c->live_ && c->started_) word |= bit;
-  else word &= ~bit;
+  const size_t word = c->slot_ / 64;
+  const bool running = c->live_ && c->started_;
+  auto set = [&](std::vector<uint64_t>& list, uint8_t callback) {
+    if (running && (c->stepCallbacks_ & callback)) list[word] |= bit;
+    else list[word] &= ~bit;
+  };
+  set(runningFixed_, Component::kFixedStep);
+  set(runningFrame_, Component::kFrame);
+  set(runningLate_, Component::kLateFrame);
 }
 
-void World::RunCallbacks(void (Component::*callback)()) {
+void World::RunCallbacks(void (Component::*callback)(), const std::vector<uint64_t>& running) {
   // Slots are visited in order and each one's bit is read when the walk reaches it, so a
   // callback that switches a later component on or off is seen just as in a plain walk.
   // Components attached during the walk are not started yet and do not run.
   const size_t n = components_.size();
   for (size_t w = 0; w * 64 < n; ++w) {
-    uint64_t bits = runningBits_[w];
+    uint64_t bits = running[w];
     while (bits) {
       const unsigned b = unsigned(__builtin_ctzll(bits));
       const size_t i = w * 64 + b;
       if (i >= n) break;
       Component* c = components_[i];
       if (c && c->live_ && c->started_) (c->*callback)();
-      bits = b == 63 ? 0 : runningBits_[w] & (~uint64_t(0) << (b + 1));
+      bits = b == 63 ? 0 : running[w] & (~uint64_t(0) << (b + 1));
     }
   }
 }
@@ -165,11 +176,19 @@ void World::RecomputeActive(GameObject* o, bool parentActive) {
       SetLive(c, c->enabled_ && now && !o->destroyPending_);
     }
   }
-  // Children can be re-parented by callbacks; walk a snapshot.
-  if (o->transform_.children_.empty()) return;
-  std::vector<Transform*> kids = o->transform_.children_;
-  for (Transform* t : kids)
+  // Children can be re-parented by callbacks; walk a snapshot. The snapshots of the whole
+  // walk share one stack that keeps its capacity, so switching an object on or off does not
+  // allocate once the stack has grown to the deepest tree's size.
+  const auto& children = o->transform_.children_;
+  if (children.empty()) return;
+  const size_t from = activeWalk_.size();
+  activeWalk_.insert(activeWalk_.end(), children.begin(), children.end());
+  const size_t to = activeWalk_.size();
+  for (size_t i = from; i < to; ++i) {
+    Transform* t = activeWalk_[i];  // by index: deeper calls may grow the stack
     if (t->parent_ == &o->transform_) RecomputeActive(t->owner_, now);
+  }
+  activeWalk_.resize(from);
 }
 
 void World::Destroy(GameObject* object) {
@@ -204,6 +223,9 @@ void World::DestroyNow(GameObject* o) {
     StopAllRoutines(comp);
     CancelInvoke(comp, {});
     if (comp->slot_ != UINT32_MAX) {
+      // Room for every slot at once, so a level's teardown does not grow the list in play.
+      if (freeComponentSlots_.size() == freeComponentSlots_.capacity())
+        freeComponentSlots_.reserve(components_.size());
       components_[comp->slot_] = nullptr;
       freeComponentSlots_.push_back(comp->slot_);
     }
@@ -217,20 +239,20 @@ void World::DestroyNow(GameObject* o) {
   Slot& s = slots_[index];
   ++s.generation;
   std::unique_ptr<GameObject> dead = std::move(s.object);
+  if (freeSlots_.size() == freeSlots_.capacity()) freeSlots_.reserve(slots_.size());
   freeSlots_.push_back(index);
   dead.reset();
 }
 
 void World::RunDestroys() {
   // Destroyed callbacks may destroy more; loop until quiet.
+  // Both lists are members that keep their capacity: a destroy does not allocate.
   while (!destroyQueue_.empty()) {
-    std::vector<GameObject*> queue;
-    queue.swap(destroyQueue_);
-    std::vector<ObjectId> ids;
-    ids.reserve(queue.size());
-    for (GameObject* o : queue) ids.push_back(o->id_);
-    for (size_t i = 0; i < queue.size(); ++i)
-      if (GameObject* o = Resolve(ids[i])) DestroyNow(o);
+    destroyingIds_.clear();
+    for (GameObject* o : destroyQueue_) destroyingIds_.push_back(o->id_);
+    destroyQueue_.clear();
+    for (size_t i = 0; i < destroyingIds_.size(); ++i)
+      if (GameObject* o = Resolve(destroyingIds_[i])) DestroyNow(o);
   }
 }
 
@@ -273,7 +295,7 @@ void World::RunHooks(Stage s) {
 void World::RunFixedStep() {
   time_.inFixedStep = true;
   FlushFirstRuns();
-  RunCallbacks(&Component::OnFixedStep);
+  RunCallbacks(&Component::OnFixedStep, runningFixed_);
   RunHooks(Stage::Physics);
   time_.inFixedStep = false;
 }
@@ -308,7 +330,7 @@ void World::Step(float dt) {
 
   // 3. frame callbacks
   FlushFirstRuns();
-  RunCallbacks(&Component::OnFrame);
+  RunCallbacks(&Component::OnFrame, runningFrame_);
 
   // 4. delayed calls and routines
   RunInvokes();
@@ -320,7 +342,7 @@ void World::Step(float dt) {
 
   // 6. late frame, cameras, effects
   FlushFirstRuns();
-  RunCallbacks(&Component::OnLateFrame);
+  RunCallbacks(&Component::OnLateFrame, runningLate_);
   RunHooks(Stage::Camera);
   RunHooks(Stage::Effects);
 

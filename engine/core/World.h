@@ -128,11 +128,12 @@ class World {
   void OnComponentAttached(Component* c);
   void RecomputeActive(GameObject* o, bool parentActive);
   void SetLive(Component* c, bool live);
-  // Keeps a component's bit in runningBits_ in step with live_ && started_.
+  // Keeps a component's bits in the running lists in step with live_ && started_ and the
+  // step callbacks its class overrides.
   void UpdateRunning(const Component* c);
   // Calls (c->*callback)() on every running component in slot order, as a walk over all slots
   // checking each would, but without touching the idle ones.
-  void RunCallbacks(void (Component::*callback)());
+  void RunCallbacks(void (Component::*callback)(), const std::vector<uint64_t>& running);
   void RunFixedStep();
   void RunInvokes();
   void RunRoutines();
@@ -154,10 +155,14 @@ class World {
   std::vector<uint32_t> freeComponentSlots_;
   // One bit per component slot, set while that component is live and has had its first run:
   // idle objects (a pool's spare copies) then cost nothing per frame.
-  std::vector<uint64_t> runningBits_;
+  // One list per step callback (fixed step, frame, late frame), of the components whose class
+  // overrides it: the empty base callbacks are never called.
+  std::vector<uint64_t> runningFixed_, runningFrame_, runningLate_;
   std::vector<Component*> firstRunQueue_;
   std::vector<GameObject*> destroyQueue_;
+  std::vector<ObjectId> destroyingIds_;  // RunDestroys' snapshot of the queue
   std::vector<Component*> scratch_;
+  std::vector<Transform*> activeWalk_;  // RecomputeActive's snapshots of children
   int batchDepth_ = 0;
   std::vector<GameObject*> batchObjects_;
 

@@ -47,7 +47,11 @@ int32_t DrawCount(eng::World& world, eng::Vec2 range) {
 
 void EnemySpawnerController::OnCreated() {
   Instance = this;
-  spawnedEnemies.reserve(64);
+  // Room for the largest crowd the level asks for, twice over for crowd raisers, made with the
+  // level so that a growing crowd does not allocate in play.
+  float most = 32;
+  for (const eng::Vec2& range : enemyCountsInChase) most = std::max(most, range.y);
+  spawnedEnemies.reserve(size_t(std::min(most, 4096.0f)) * 2);
 }
 
 void EnemySpawnerController::OnFirstRun() {

@@ -34,6 +34,7 @@ void PlayerShootingController::Reflect(eng::TypeBuilder<PlayerShootingController
       .Field("startingShootingSpeed", &PlayerShootingController::startingShootingSpeed)
       .Field("shootingSpeedLimits", &PlayerShootingController::shootingSpeedLimits)
       .Field("currentShootingSpeed", &PlayerShootingController::currentShootingSpeed)
+      .Field("smashersMadeWithLevel", &PlayerShootingController::smashersMadeWithLevel)
       .Method("Shoot", &PlayerShootingController::Shoot)
       .Method("DisableAllSmashers", &PlayerShootingController::DisableAllSmashers)
       .Method("ResetShooting", &PlayerShootingController::ResetShooting)
@@ -65,11 +66,48 @@ void PlayerShootingController::OnFrame() {
   if (world().input().GetKeyDown(eng::Key::S)) Shoot();
 }
 
+void PlayerShootingController::PrepareSmashers() {
+  preparedSmashers_.clear();
+  if (!smasherPrefab || smashersMadeWithLevel <= 0) return;
+  eng::Transform* parent = LevelManager::Instance ? LevelManager::Instance->GetLevelTransform() : nullptr;
+  preparedSmashers_.reserve(size_t(smashersMadeWithLevel));
+  eng::World& w = world();
+  for (int32_t i = 0; i < smashersMadeWithLevel; ++i) {
+    // Switched off inside the batch, the copy gets no callbacks until a throw switches it on:
+    // then it is created, enabled and first run just as a copy made at that moment.
+    w.BeginBatch();
+    eng::GameObject* copy = eng::Instantiate(smasherPrefab, parent);
+    if (copy) copy->SetActive(false);
+    w.EndBatch();
+    if (!copy) return;
+    preparedSmashers_.push_back(copy->id());
+  }
+  // Taken from the back: the first made is thrown first.
+  std::reverse(preparedSmashers_.begin(), preparedSmashers_.end());
+}
+
+eng::GameObject* PlayerShootingController::TakePreparedSmasher(eng::Transform* parent) {
+  while (!preparedSmashers_.empty()) {
+    eng::GameObject* copy = world().Resolve(preparedSmashers_.back());
+    preparedSmashers_.pop_back();
+    // Only a copy still unused under the level in play: a level change leaves the others.
+    if (copy && !copy->activeSelf() && copy->transform().parent() == parent) return copy;
+  }
+  return nullptr;
+}
+
 void PlayerShootingController::Shoot() {
   if (!smasherPrefab) return;
   eng::Transform* parent = LevelManager::Instance ? LevelManager::Instance->GetLevelTransform() : nullptr;
   const eng::Vec3 at = spawnPoint ? spawnPoint->position() : transform().position();
-  eng::GameObject* copy = eng::Instantiate(smasherPrefab, parent, at, eng::Quat::Identity());
+  eng::GameObject* copy = TakePreparedSmasher(parent);
+  if (copy) {
+    copy->transform().SetPosition(at);
+    copy->transform().SetRotation(eng::Quat::Identity());
+    copy->SetActive(true);
+  } else {
+    copy = eng::Instantiate(smasherPrefab, parent, at, eng::Quat::Identity());
+  }
   if (!copy) return;
   SmasherController* smasher = copy->GetComponent<SmasherController>();
   if (!smasher) {
@@ -80,14 +118,14 @@ void PlayerShootingController::Shoot() {
 
   // The stats are taken when the timer ends, not now: a gate passed right after the throw
   // still counts for this smasher.
+  // Two words of capture stay in the callback's own buffer: a throw allocates nothing.
   eng::World* w = &world();
   const eng::ObjectId smasherId = copy->id();
-  eng::GameObject* self = &gameObject();
-  const eng::ObjectId selfId = self->id();
-  eng::DoFloat(*copy, 0.0f, 0.0f, 0.1f, [](float) {}).OnComplete([w, copy, smasherId, self, selfId, smasher] {
-    if (!w->IsAlive(copy, smasherId) || !w->IsAlive(self, selfId)) return;
-    auto* shooter = self->GetComponent<PlayerShootingController>();
-    if (!shooter) return;
+  eng::DoFloat(*copy, 0.0f, 0.0f, 0.1f, [](float) {}).OnComplete([w, smasherId] {
+    eng::GameObject* thrown = w->Resolve(smasherId);
+    auto* smasher = thrown ? thrown->GetComponent<SmasherController>() : nullptr;
+    PlayerShootingController* shooter = Instance;
+    if (!smasher || !shooter) return;
     smasher->SetWidth(shooter->currentWidth);
     smasher->SetPower(shooter->currentPower);
   });

@@ -4,6 +4,7 @@
 
 #include "engine/content/Prefab.h"
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/math/Vec.h"
 
 namespace eng {
@@ -25,6 +26,10 @@ class PlayerShootingController : public eng::Component {
 
   // One smasher under the level in play, armed 0.1 s later with the stats of that moment.
   void Shoot();
+  // Makes `smashersMadeWithLevel` copies of the smasher template under the level just loaded,
+  // inactive, so that a throw takes a copy nobody has used instead of building one in the
+  // frame. Each copy is still used once: a thrown smasher stays with its level.
+  void PrepareSmashers();
   // addition: add changement to the current value; otherwise set it. Results are clamped.
   void ChangeWidth(float changement, bool addition);
   void ChangePower(int32_t changement, bool addition);
@@ -48,6 +53,8 @@ class PlayerShootingController : public eng::Component {
   void OnDestroyed() override;
 
  private:
+  eng::GameObject* TakePreparedSmasher(eng::Transform* parent);
+
   eng::Transform* spawnPoint = nullptr;
   eng::Prefab smasherPrefab;
   float startingWidth = 1;
@@ -62,6 +69,11 @@ class PlayerShootingController : public eng::Component {
   eng::Vec2 shootingSpeedLimits{0.5f, 5};
   float currentShootingSpeed = 1;
   std::vector<SmasherController*> smashers;
+  // How many smashers are made ahead with each level; 0: every throw builds its copy. A throw
+  // past the prepared ones builds its copy as well.
+  int32_t smashersMadeWithLevel = 0;
+
+  std::vector<eng::ObjectId> preparedSmashers_;  // unused copies under the current level
 
   std::vector<SmasherController*> disableScratch_;
 };

@@ -133,10 +133,11 @@ bool SmasherController::OnHitEnemy() {
   if (enemyCountToSmash <= 0) {
     if (trigger) trigger->SetEnabled(false);
     eng::World* w = &world();
-    eng::GameObject* self = &gameObject();
-    const eng::ObjectId selfId = self->id();
-    eng::DoFloat(*self, 0.0f, 0.0f, kVanishDelay, [](float) {}).OnComplete([w, self, selfId] {
-      if (!w->IsAlive(self, selfId)) return;
+    const eng::ObjectId selfId = gameObject().id();
+    // Two words of capture stay in the callback's own buffer: a hit allocates nothing.
+    eng::DoFloat(gameObject(), 0.0f, 0.0f, kVanishDelay, [](float) {}).OnComplete([w, selfId] {
+      eng::GameObject* self = w->Resolve(selfId);
+      if (!self) return;
       auto* smasher = self->GetComponent<SmasherController>();
       if (smasher && smasher->nudger) smasher->nudger->StopAllRoutines();
       self->SetActive(false);

@@ -4,6 +4,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/combat/PlayerShootingController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/SaveSystem.h"
@@ -93,6 +94,8 @@ void LevelManager::LoadLevel(bool restart) {
   copy->SetActive(true);
   if (!currentLevel) eng::Log("error: level template \"" + TemplatePath(n) + "\" has no Level at its root");
   lastPlayedLevelNum = n;
+  // The level's smashers are made with it, so a throw does not build one in its frame.
+  if (PlayerShootingController::Instance) PlayerShootingController::Instance->PrepareSmashers();
   GameManager::LevelLoaded();
 }
 

@@ -1,5 +1,7 @@
 #include "game/services/ObjectPooler.h"
 
+#include <algorithm>
+
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
@@ -29,7 +31,8 @@ void ObjectPooler::OnCreated() {
                 pool.tag.c_str());
       return;
     }
-    std::deque<eng::ObjectId> queue;
+    eng::RingQueue<eng::ObjectId> queue;
+    queue.reserve(size_t(std::max<int32_t>(pool.size, 0)));
     for (int32_t i = 0; i < pool.size; ++i) {
       eng::GameObject* copy = eng::Instantiate(pool.prefab, nullptr);
       if (!copy) break;  // an empty template: requests will fall back to making copies
@@ -47,7 +50,7 @@ void ObjectPooler::OnDestroyed() {
 eng::GameObject* ObjectPooler::SpawnFromPool(const std::string& tag, eng::Vec3 position, eng::Quat rotation) {
   auto it = poolDictionary.find(tag);
   if (it == poolDictionary.end()) return nullptr;
-  std::deque<eng::ObjectId>& queue = it->second;
+  eng::RingQueue<eng::ObjectId>& queue = it->second;
 
   eng::GameObject* front = queue.empty() ? nullptr : world().Resolve(queue.front());
   eng::GameObject* chosen = nullptr;

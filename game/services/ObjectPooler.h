@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "engine/content/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/RingQueue.h"
 #include "engine/math/Quat.h"
 
 namespace eng {
@@ -38,7 +38,7 @@ class ObjectPooler : public eng::Component {
   std::vector<Pool> pools;
   // Per tag, every copy ever made for it, front first. Ids rather than pointers, so a copy
   // destroyed behind the pool's back is seen as gone instead of dangling.
-  std::map<std::string, std::deque<eng::ObjectId>, std::less<>> poolDictionary;
+  std::map<std::string, eng::RingQueue<eng::ObjectId>, std::less<>> poolDictionary;
 
   // Hands out a placed, active object of the tag's pool; null for a tag no pool has.
   eng::GameObject* SpawnFromPool(const std::string& tag, eng::Vec3 position, eng::Quat rotation);

@@ -43,7 +43,7 @@ struct PoolFixture : combat_test::SceneFixture {
     o->SetActive(true);
     return p;
   }
-  std::deque<eng::ObjectId>& Queue(ObjectPooler* p, const std::string& tag) { return p->poolDictionary.at(tag); }
+  eng::RingQueue<eng::ObjectId>& Queue(ObjectPooler* p, const std::string& tag) { return p->poolDictionary.at(tag); }
   int CopiesInScene(const std::string& name) const {
     int n = 0;
     for (eng::Transform* t : world->roots()) n += t->gameObject().name() == name;
@@ -100,7 +100,7 @@ TEST_F(PoolFixture, UnknownTagsAndOtherCaseFindNothingAndChangeNothing) {
 
 TEST_F(PoolFixture, StrictFifoReusesTheFrontAndGrowsWhenTheFrontIsBusy) {
   ObjectPooler* p = MakePooler({{"Enemy", probe, 3}});
-  std::deque<eng::ObjectId> initial = Queue(p, "Enemy");
+  eng::RingQueue<eng::ObjectId> initial = Queue(p, "Enemy");
   eng::GameObject* a = p->SpawnFromPool("Enemy", {}, eng::Quat{});
   eng::GameObject* b = p->SpawnFromPool("Enemy", {}, eng::Quat{});
   EXPECT_EQ(a->id(), initial[0]);
