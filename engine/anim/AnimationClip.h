@@ -1,5 +1,6 @@
 #pragma once
 // Keyframed motion of child transforms plus named events at clip times.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ struct AnimationCurve {
   AnimatedProperty property = AnimatedProperty::LocalPosition;
   std::vector<Keyframe> keys;  // sorted by time; linear between keys, held before/after
   Vec3 Sample(float time) const;
+  // A rotation at the sampled Euler angles; axes whose angle is the same in every key take
+  // their half-angle sine and cosine from Prepare instead of computing them again.
+  Quat SampledRotation(Vec3 degrees) const;
+  // Finds the axes that never change (call once the keys are set; the loader does).
+  void Prepare();
+
+ private:
+  uint8_t constantAxes_ = 0;  // bit k: axis k is the same in every key
+  float constantSin_[3] = {0, 0, 0}, constantCos_[3] = {1, 1, 1};
 };
 
 // At `time` seconds into the clip the animator calls `method` by name on its own object.

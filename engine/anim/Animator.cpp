@@ -173,16 +173,23 @@ void Animator::AdvanceLayer(int layer, float dt) {
   if (st.speedParameter >= 0) rate *= floats_[size_t(st.speedParameter)];
   const float step = dt * rate;
   if (!(step > 0) || !std::isfinite(step)) return;  // negative or NaN: hold still
-  // Keep the clip alive even if an event swaps the controller.
-  const std::shared_ptr<const AnimationClip> clip = st.clip;
-  if (!clip) {
+  if (!st.clip) {
     l.time += step;
     l.played += step;
     return;
   }
+  // An event handler may swap the controller: then the clip and the controller are kept
+  // alive for the rest of this step. A clip without events runs no handler and needs neither
+  // copy (two atomic counts per animator per frame saved).
+  std::shared_ptr<const AnimationClip> keptClip;
+  std::shared_ptr<const AnimatorController> controllerNow;
+  if (!st.clip->events.empty()) {
+    keptClip = st.clip;
+    controllerNow = data_;
+  }
+  const AnimationClip* clip = st.clip.get();
   const float len = clip->length;
   const uint32_t entries = l.entries;
-  const auto controllerNow = data_;
   float pos = l.time;
   float remaining = step;
   int passes = 0;
@@ -232,7 +239,9 @@ Transform* Animator::CurveTarget(LayerState& l, size_t curve, const AnimationCur
   if (c.path.empty()) return &transform();
   if (curve >= kMaxCachedTargets_) return transform().Find(c.path);
   GameObject*& cached = l.targets[curve];
-  if (cached && world().IsAlive(cached, l.targetIds[curve])) return &cached->transform();
+  // Nothing destroyed since the targets were found: they are all still there.
+  if (cached && l.targetsEpoch == gameObject().world().destroyEpoch()) return &cached->transform();
+  if (cached && gameObject().world().Resolve(l.targetIds[curve]) == cached) return &cached->transform();
   Transform* t = transform().Find(c.path);
   cached = t ? &t->gameObject() : nullptr;
   l.targetIds[curve] = t ? t->gameObject().id() : ObjectId{};
@@ -276,6 +285,7 @@ void Animator::ApplyPose() {
           break;
       }
     }
+    l.targetsEpoch = world().destroyEpoch();  // every cached target was checked or found now
   }
 }
 

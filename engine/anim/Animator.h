@@ -72,6 +72,7 @@ class Animator : public Component {
     const AnimationClip* targetsOf = nullptr;
     GameObject* targets[kMaxCachedTargets_] = {};
     ObjectId targetIds[kMaxCachedTargets_] = {};
+    uint64_t targetsEpoch = ~uint64_t(0);  // the world's destroy count when last checked
   };
   Transform* CurveTarget(LayerState& l, size_t curve, const AnimationCurve& c);
 

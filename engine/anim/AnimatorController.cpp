@@ -77,6 +77,7 @@ std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c,
       }
       std::stable_sort(curve.keys.begin(), curve.keys.end(),
                        [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+      curve.Prepare();
       clip->curves.push_back(std::move(curve));
     }
   }

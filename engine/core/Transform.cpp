@@ -66,10 +66,27 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  ++version_;
 }
 
 void Transform::SetRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
+  ++version_;
+}
+
+void Transform::WorldPlacement(Vec3 localPoint, Vec3& point, Quat& rotation, Vec3& scale) const {
+  Vec3 p = localPoint;
+  Quat q = localRotation_;
+  Vec3 s = localScale_;
+  p = localPosition_ + localRotation_ * Scale(localScale_, p);
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    p = t->localPosition_ + t->localRotation_ * Scale(t->localScale_, p);
+    q = t->localRotation_ * q;
+    s = Scale(s, t->localScale_);
+  }
+  point = p;
+  rotation = q;
+  scale = s;
 }
 
 Mat4 Transform::localToWorld() const { return Mat4::TRS(position(), rotation(), lossyScale()); }
@@ -90,6 +107,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   World& w = owner_->world();
   w.DetachFromParent(owner_);
   parent_ = parent;
+  ++version_;
   if (parent) {
     parent->children_.push_back(this);
   } else {

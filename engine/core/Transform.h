@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,13 +28,25 @@ class Transform {
   void SetParent(Transform* parent, bool keepWorld = true);
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    ++version_;
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    ++version_;
+  }
   Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) {
+    localRotation_ = Quat::Euler(e);
+    ++version_;
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    ++version_;
+  }
 
   Vec3 position() const;
   void SetPosition(Vec3 world);
@@ -50,6 +63,12 @@ class Transform {
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   Mat4 localToWorld() const;
+  // World position of a local point, world rotation and lossy scale in one walk up the
+  // parents, each computed exactly as TransformPoint, rotation and lossyScale do.
+  void WorldPlacement(Vec3 localPoint, Vec3& point, Quat& rotation, Vec3& scale) const;
+  // Goes up by one each time the local placement or the parent changes, so a cache of a
+  // world value can tell whether the chain of parents moved.
+  uint32_t version() const { return version_; }
   // Turns the forward axis towards a world point.
   void LookAt(Vec3 worldPoint, Vec3 worldUp = {0, 1, 0});
 
@@ -61,6 +80,7 @@ class Transform {
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  uint32_t version_ = 0;
 };
 
 }  // namespace eng

@@ -58,12 +58,6 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   return o;
 }
 
-GameObject* World::Resolve(ObjectId id) const {
-  if (id.index >= slots_.size()) return nullptr;
-  const Slot& s = slots_[id.index];
-  return (s.generation == id.generation && s.object) ? s.object.get() : nullptr;
-}
-
 GameObject* World::Find(std::string_view path) const {
   if (!path.empty() && path[0] == '/') path.remove_prefix(1);
   size_t slash = path.find('/');
@@ -238,6 +232,7 @@ void World::DestroyNow(GameObject* o) {
   uint32_t index = o->id_.index;
   Slot& s = slots_[index];
   ++s.generation;
+  ++destroyEpoch_;
   std::unique_ptr<GameObject> dead = std::move(s.object);
   if (freeSlots_.size() == freeSlots_.capacity()) freeSlots_.reserve(slots_.size());
   freeSlots_.push_back(index);

@@ -51,8 +51,15 @@ class World {
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
   // Destroyed at the end of the frame, with its children.
   void Destroy(GameObject* object);
-  GameObject* Resolve(ObjectId id) const;
+  GameObject* Resolve(ObjectId id) const {  // inline: handles are checked all over each frame
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return (s.generation == id.generation && s.object) ? s.object.get() : nullptr;
+  }
   bool IsAlive(const GameObject* object, ObjectId id) const { return object && Resolve(id) == object; }
+  // Goes up by one with every object destroyed: a cache of objects that saw the same count
+  // knows none of them is gone.
+  uint64_t destroyEpoch() const { return destroyEpoch_; }
   const std::vector<Transform*>& roots() const { return roots_; }
   // Finds a top-level object by path: "Canvas/HUD/LevelText".
   GameObject* Find(std::string_view path) const;
@@ -160,7 +167,8 @@ class World {
   std::vector<uint64_t> runningFixed_, runningFrame_, runningLate_;
   std::vector<Component*> firstRunQueue_;
   std::vector<GameObject*> destroyQueue_;
-  std::vector<ObjectId> destroyingIds_;  // RunDestroys' snapshot of the queue
+  std::vector<ObjectId> destroyingIds_;
+  uint64_t destroyEpoch_ = 0;  // RunDestroys' snapshot of the queue
   std::vector<Component*> scratch_;
   std::vector<Transform*> activeWalk_;  // RecomputeActive's snapshots of children
   int batchDepth_ = 0;

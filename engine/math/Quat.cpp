@@ -19,8 +19,7 @@ Quat Quat::Euler(Vec3 d) {
   const float sx = std::sin(hx), cx = std::cos(hx);
   const float sy = std::sin(hy), cy = std::cos(hy);
   const float sz = std::sin(hz), cz = std::cos(hz);
-  return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
-          cy * cx * cz + sy * sx * sz};
+  return EulerFromHalfAngles(sx, cx, sy, cy, sz, cz);
 }
 
 Quat Quat::operator*(const Quat& o) const {

@@ -12,6 +12,12 @@ struct Quat {
   static constexpr Quat Identity() { return {0, 0, 0, 1}; }
   static Quat AngleAxis(float degrees, Vec3 axis);
   static Quat Euler(Vec3 degrees);
+  // The same from the sines and cosines of the three half angles (callers that know some of
+  // them already, such as an animation curve with axes that never change).
+  static Quat EulerFromHalfAngles(float sx, float cx, float sy, float cy, float sz, float cz) {
+    return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
+            cy * cx * cz + sy * sx * sz};
+  }
   static Quat Euler(float x, float y, float z) { return Euler({x, y, z}); }
   // Rotation whose forward (+Z) looks along `forward` with `up` as close to up as possible.
   static Quat LookRotation(Vec3 forward, Vec3 up = {0, 1, 0});

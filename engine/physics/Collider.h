@@ -31,7 +31,17 @@ class BoxCollider : public Collider {
  public:
   Vec3 center{};
   Vec3 size{1, 1, 1};
+  // Kept between calls while neither the box nor any transform up the chain has changed, so
+  // the track's gates and obstacles cost nothing per step.
   Box3 bounds() const override;
+
+ private:
+  static constexpr int kCachedChain = 6;  // deeper chains are computed every time
+  mutable Box3 cached_{};
+  mutable Vec3 cachedCenter_{}, cachedSize_{};
+  mutable const Transform* chain_[kCachedChain] = {};
+  mutable uint32_t chainVersions_[kCachedChain] = {};
+  mutable int chainLength_ = -1;  // -1: nothing cached
 };
 
 }  // namespace eng

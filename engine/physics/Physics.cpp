@@ -33,22 +33,41 @@ void Collider::OnDisabled() { world().Get<PhysicsSystem>().Remove(this); }
 
 Box3 BoxCollider::bounds() const {
   const Transform& t = transform();
-  Vec3 c = t.TransformPoint(center);
-  Quat r = t.rotation();
-  Vec3 h = Scale(size * 0.5f, t.lossyScale());
+  bool same = chainLength_ >= 0 && center == cachedCenter_ && size == cachedSize_;
+  int depth = 0;
+  for (const Transform* at = &t; at && same; at = at->parent(), ++depth)
+    same = depth < chainLength_ && chain_[depth] == at && chainVersions_[depth] == at->version();
+  if (same && depth == chainLength_) return cached_;
+
+  Vec3 c, h;
+  Quat r;
+  t.WorldPlacement(center, c, r, h);
+  h = Scale(size * 0.5f, h);
   Vec3 ax = r * Vec3{1, 0, 0}, ay = r * Vec3{0, 1, 0}, az = r * Vec3{0, 0, 1};
   Vec3 e{std::fabs(ax.x * h.x) + std::fabs(ay.x * h.y) + std::fabs(az.x * h.z),
          std::fabs(ax.y * h.x) + std::fabs(ay.y * h.y) + std::fabs(az.y * h.z),
          std::fabs(ax.z * h.x) + std::fabs(ay.z * h.y) + std::fabs(az.z * h.z)};
-  return {c, e};
+  cached_ = {c, e};
+  cachedCenter_ = center;
+  cachedSize_ = size;
+  chainLength_ = 0;
+  for (const Transform* at = &t; at; at = at->parent()) {
+    if (chainLength_ == kCachedChain) {
+      chainLength_ = -1;
+      break;
+    }
+    chain_[chainLength_] = at;
+    chainVersions_[chainLength_++] = at->version();
+  }
+  return cached_;
 }
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   world_.AddHook(Stage::Physics, this);
   colliders_.reserve(512);
   entries_.reserve(512);
-  pairs_.reserve(512);
-  nextPairs_.reserve(512);
+  pairs_.Reserve(512);
+  nextPairs_.Reserve(512);
   contacts_.reserve(128);
 }
 
@@ -58,11 +77,15 @@ void PhysicsSystem::Add(Collider* c) {
   c->body_ = c->gameObject().GetComponentInParent<Rigidbody>();
   c->contactId_ = nextContactId_++;
   colliders_.push_back(c);
+  entries_.push_back({0, 0, {}, {}, c});  // sorted into place at the next step
 }
 
 void PhysicsSystem::Remove(Collider* c) {
   auto it = std::find(colliders_.begin(), colliders_.end(), c);
   if (it != colliders_.end()) colliders_.erase(it);
+  // The sweep order is kept between steps; a collider that leaves leaves it too.
+  auto e = std::find_if(entries_.begin(), entries_.end(), [c](const Entry& x) { return x.collider == c; });
+  if (e != entries_.end()) entries_.erase(e);
   c->contactId_ = 0;
 }
 
@@ -97,57 +120,89 @@ void PhysicsSystem::Step() {
 
   // Sweep along the axis where the boxes spread most (a crowd on a track spreads along z,
   // barely along x), so few boxes share an interval.
-  entries_.clear();
-  double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
-  for (Collider* c : colliders_) {
-    Box3 box = c->bounds();
-    for (int k = 0; k < 3; ++k) {
-      sum[k] += box.center[k];
-      sumSq[k] += double(box.center[k]) * box.center[k];
+  // Sweep along the axis where the moving boxes spread most relative to their size: they are
+  // the crowd, packed along the track; the fixed ones are few and far apart on any axis.
+  // Any axis finds the same pairs; this one finds them with the fewest candidates.
+  double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0}, size[3] = {0, 0, 0};
+  size_t counted = 0;
+  for (int pass = 0; pass < 2 && counted == 0; ++pass) {
+    for (Collider* c : colliders_) {
+      if (pass == 0 && !c->body_) continue;
+      const Box3 box = c->bounds();  // kept by the collider while nothing moved it
+      for (int k = 0; k < 3; ++k) {
+        sum[k] += box.center[k];
+        sumSq[k] += double(box.center[k]) * box.center[k];
+        size[k] += box.extents[k];
+      }
+      ++counted;
     }
-    entries_.push_back({0, 0, box, c});
   }
   int axis = 0;
   double best = -1;
   for (int k = 0; k < 3; ++k) {
-    double n = double(entries_.size());
-    double var = n > 0 ? sumSq[k] / n - (sum[k] / n) * (sum[k] / n) : 0;
-    if (var > best + 1e-9) {
-      best = var;
+    const double n = double(counted);
+    const double var = n > 0 ? sumSq[k] / n - (sum[k] / n) * (sum[k] / n) : 0;
+    const double extent = n > 0 ? size[k] / n : 0;
+    const double spread = var / std::max(extent * extent, 1e-6);
+    if (spread > best + 1e-9) {
+      best = spread;
       axis = k;
     }
   }
   for (Entry& e : entries_) {
-    e.minX = e.box.center[axis] - e.box.extents[axis];
-    e.maxX = e.box.center[axis] + e.box.extents[axis];
+    const Collider* c = e.collider;
+    const Box3 box = c->bounds();
+    e.lo = box.min();
+    e.hi = box.max();
+    e.owner = &c->gameObject();
+    e.contactId = c->contactId_;
+    e.trigger = c->isTrigger;
+    e.body = c->body_ != nullptr;
+    e.minX = box.center[axis] - box.extents[axis];
+    e.maxX = box.center[axis] + box.extents[axis];
   }
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-    return a.minX != b.minX ? a.minX < b.minX : a.collider->contactId_ < b.collider->contactId_;
-  });
+  // Last step's order is nearly this step's (things move a little per step): an insertion
+  // sort is then about one pass. The order is total (ties go by contact id), so it is the
+  // same order a full sort gives.
+  auto before = [](const Entry& a, const Entry& b) {
+    return a.minX != b.minX ? a.minX < b.minX : a.contactId < b.contactId;
+  };
+  if (axis != sortAxis_) {
+    std::sort(entries_.begin(), entries_.end(), before);  // a new axis: last order means nothing
+    sortAxis_ = axis;
+  }
+  for (size_t i = 1; i < entries_.size(); ++i) {
+    if (!before(entries_[i], entries_[i - 1])) continue;
+    Entry moving = entries_[i];
+    size_t j = i;
+    for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+    entries_[j] = moving;
+  }
 
-  nextPairs_.clear();
+  // Every overlapping pair of this step; the new ones are those not in last step's set. Only
+  // they are sorted (by pair key, the order contacts are heard in), and there are few.
+  nextPairs_.Clear();
   contacts_.clear();
   const size_t n = entries_.size();
   for (size_t i = 0; i < n; ++i) {
     const Entry& a = entries_[i];
     for (size_t j = i + 1; j < n && entries_[j].minX <= a.maxX; ++j) {
       const Entry& b = entries_[j];
-      Collider* ca = a.collider;
-      Collider* cb = b.collider;
-      if (!ca->isTrigger && !cb->isTrigger) continue;
-      if (!ca->body_ && !cb->body_) continue;
-      if (&ca->gameObject() == &cb->gameObject()) continue;
-      if (!a.box.Intersects(b.box)) continue;
-      uint64_t key = PairKey(ca->contactId_, cb->contactId_);
-      nextPairs_.push_back(key);
-      if (!std::binary_search(pairs_.begin(), pairs_.end(), key)) {
-        if (ca->contactId_ > cb->contactId_) std::swap(ca, cb);
-        contacts_.push_back({ca, cb, ca->contactId_, cb->contactId_});
-      }
+      if (!a.trigger && !b.trigger) continue;
+      if (!a.body && !b.body) continue;
+      if (a.owner == b.owner) continue;
+      // Box3::Intersects on the corners kept in the entries.
+      if (!(a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
+            b.lo.z <= a.hi.z))
+        continue;
+      const uint64_t key = PairKey(a.contactId, b.contactId);
+      nextPairs_.Insert(key);
+      if (pairs_.Contains(key)) continue;
+      if (a.contactId < b.contactId) contacts_.push_back({a.collider, b.collider, a.contactId, b.contactId});
+      else contacts_.push_back({b.collider, a.collider, b.contactId, a.contactId});
     }
   }
-  std::sort(nextPairs_.begin(), nextPairs_.end());
-  pairs_.swap(nextPairs_);
+  pairs_.Swap(nextPairs_);
   std::sort(contacts_.begin(), contacts_.end(), [](const NewContact& x, const NewContact& y) {
     return PairKey(x.idA, x.idB) < PairKey(y.idA, y.idB);
   });

@@ -4,14 +4,17 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Box3.h"
+#include "engine/physics/PairSet.h"
 
 namespace eng {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 
 // Moves bodies and reports trigger enters, once per fixed step, after the components' own
-// fixed steps. Broad phase: sort-and-sweep along the axis of widest spread.
+// fixed steps. Broad phase: sort-and-sweep along the axis of widest spread, keeping the sweep
+// order from one step to the next and each collider's bounds while it does not move.
 class PhysicsSystem : public Service, public StageHook {
  public:
   explicit PhysicsSystem(World& world);
@@ -29,8 +32,12 @@ class PhysicsSystem : public Service, public StageHook {
  private:
   struct Entry {
     float minX, maxX;  // the interval on the sweep axis
-    Box3 box;
+    Vec3 lo, hi;       // the box's corners, worked out once a step rather than once a test
     Collider* collider;
+    // Copied from the collider each step, so the sweep's pair tests read only the entries.
+    const GameObject* owner = nullptr;
+    uint32_t contactId = 0;
+    bool trigger = false, body = false;
   };
   struct NewContact {
     Collider* a;
@@ -42,9 +49,10 @@ class PhysicsSystem : public Service, public StageHook {
   World& world_;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
-  std::vector<Entry> entries_;
-  std::vector<uint64_t> pairs_, nextPairs_;
-  std::vector<NewContact> contacts_;
+  std::vector<Entry> entries_;  // every collider, in last step's sweep order
+  int sortAxis_ = -1;
+  PairSet pairs_, nextPairs_;  // overlapping pairs after the last step, and being found now
+  std::vector<NewContact> contacts_;  // the ones that began this step, by pair key
   uint32_t nextContactId_ = 1;
 };
 

@@ -272,7 +272,9 @@ void TweenSystem::Apply(TweenRecord& r, float e) {
   auto* tr = static_cast<Transform*>(r.target);
   switch (r.kind) {
     case TweenKind::Move:
-      tr->SetPosition(Masked(tr->position(), Lerp(r.from, r.to, e), r.axisMask));
+      // All three axes: the current world position (a walk up the parents) is not needed.
+      if (r.axisMask == 7) tr->SetPosition(Lerp(r.from, r.to, e));
+      else tr->SetPosition(Masked(tr->position(), Lerp(r.from, r.to, e), r.axisMask));
       break;
     case TweenKind::LocalMove:
       tr->SetLocalPosition(Masked(tr->localPosition(), Lerp(r.from, r.to, e), r.axisMask));
