@@ -179,6 +179,10 @@ void UIManager::UpdateLevelText(int levelNum) {
   if (levelText) levelText->SetText(ReplaceAll(levelTextStr, "{levelNum}", std::to_string(levelNum)));
 }
 
+void UIManager::ShowNoLevelToPlay() {
+  if (levelText) levelText->SetText("NO LEVEL TO PLAY");
+}
+
 void UIManager::UpdateCollectableCounter(float totalMoney) {
   if (totalMoneyText)
     totalMoneyText->SetText(ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney)));
