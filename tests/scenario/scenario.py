@@ -227,7 +227,29 @@ def progress_survives_restart(run):
     check(run.saved_int("powerLevel") == 2, "powerLevel saved as %r" % run.saved_int("powerLevel"))
 
 
+def swipe(start, x_from, x_to, seconds=0.3, rate=60, y=900):
+    """One finger drag at a steady pace, then a rest before it lifts so every piece is used."""
+    lines = ["%.3f down %d %d" % (start, x_from, y)]
+    count = max(1, int(seconds * rate))
+    for i in range(1, count + 1):
+        lines.append("%.3f move %.1f %d" % (start + i / rate, x_from + (x_to - x_from) * i / count, y))
+    lines.append("%.3f up %d %d" % (start + seconds + 0.3, x_to, y))
+    return lines
+
+
+def full_width_swipe_crosses_track(run):
+    """A drag across the whole screen width takes the runner from one side limit to the other."""
+    script = tap(0.3, TAP) + swipe(0.6, 0, SCREEN[0]) + swipe(1.4, SCREEN[0], 0)
+    right = run.play("right", tap(0.3, TAP) + swipe(0.6, 0, SCREEN[0]), seconds=1.3)
+    x = right.get("playerPosition", [0])[0]
+    check(x >= 2.8, "after a full-width drag to the right the runner is at x %.2f, short of the limit 3" % x)
+    left = run.play("left", script, seconds=2.1)
+    x = left.get("playerPosition", [0])[0]
+    check(x <= -2.8, "a full-width drag back to the left ends at x %.2f, short of the limit -3" % x)
+
+
 SCENARIOS = {
+    "full_width_swipe_crosses_track": full_width_swipe_crosses_track,
     "fps_counter_only_on_request": fps_counter_only_on_request,
     "level1_win_and_next": level1_win_and_next,
     "upgrades_stop_at_the_cap": upgrades_stop_at_the_cap,
