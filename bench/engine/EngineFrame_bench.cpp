@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "LoadAverage.h"
 #include "AllocCounter.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/World.h"
@@ -143,6 +144,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::PrintLoadAverage("engine frame");
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "LoadAverage.h"
 #include "engine/core/World.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Spring.h"
@@ -74,6 +75,7 @@ Result Measure(int systems, float rate, int springs, int frames) {
 }  // namespace
 
 int main() {
+  bench::PrintLoadAverage("fx");
   const int frames = 600;
   Result base = Measure(0, 0, 0, frames);
   std::printf("empty world: %.2f us/frame, %.3f allocations/frame\n", base.microsPerFrame,

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadAverage.h"
 #include "AllocCounter.h"
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
@@ -149,6 +150,7 @@ Figure Measure(int enemies) {
 }  // namespace
 
 int main() {
+  bench::PrintLoadAverage("frozen scene");
   eng::SetLogEcho(false);
   g_dataDir = (std::filesystem::temp_directory_path() / "bench_game_frame").string();
   Figure at[4];

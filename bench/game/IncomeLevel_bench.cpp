@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadAverage.h"
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
@@ -141,6 +142,7 @@ int Usage(FILE* to, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::PrintLoadAverage("income level");
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

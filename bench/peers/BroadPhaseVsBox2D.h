@@ -2,7 +2,7 @@
 
 namespace peers {
 
-// Prints our broad phase's time per step over Box2D's dynamic tree's on `count` moving boxes.
-void CompareBroadPhase(int count);
+// Prints ours against Box2D's broad-phase pipeline on `count` boxes over `trackLength` units.
+void CompareBroadPhase(int count, float trackLength, const char* density);
 
 }  // namespace peers

@@ -19,9 +19,10 @@ double BestMicroseconds(int callsPerRound, F&& work, int rounds = 9) {
   return best;
 }
 
-inline void PrintRatio(const char* what, double ours, double theirs, const char* peer) {
-  std::printf("%s: ours %.2f us, %s %.2f us, ours/theirs %.2f (target <= 1.0)\n", what, ours, peer, theirs,
-              ours / theirs);
+inline void PrintRatio(const char* what, double ours, double theirs, const char* peer, double target = 1.0) {
+  std::printf("%s: ours %.2f us, %s %.2f us, ours/theirs %.2f (target <= %.1f)\n", what, ours, peer, theirs,
+              ours / theirs, target);
+  std::fflush(stdout);
 }
 
 }  // namespace peers

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadAverage.h"
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "bench/common/AllocCounter.h"
@@ -143,6 +144,7 @@ int Usage(FILE* to, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::PrintLoadAverage("save frame");
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

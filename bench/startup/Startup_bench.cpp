@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadAverage.h"
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "engine/content/Instantiate.h"
@@ -117,6 +118,7 @@ void MeasureLevelLoads(const std::string& dataDir) {
 }  // namespace
 
 int main() {
+  bench::PrintLoadAverage("startup");
   eng::SetLogEcho(false);
   const std::string dataDir = (std::filesystem::temp_directory_path() / "bench_startup").string();
   std::filesystem::create_directories(dataDir);

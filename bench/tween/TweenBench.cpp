@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "LoadAverage.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
@@ -96,4 +97,11 @@ BENCHMARK(BM_StartAndFinish)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::PrintLoadAverage("tween");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  bench::PrintLoadAverage("tween");
+  return 0;
+}

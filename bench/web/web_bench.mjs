@@ -2,6 +2,7 @@
 // navigation to the first drawn frame in headless Chromium on localhost.
 //   node bench/web/web_bench.mjs [SITE_FOLDER] [--runs N]
 // SITE_FOLDER defaults to build/web/site (bash scripts/build-web.sh builds it).
+import os from 'node:os';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -41,6 +42,9 @@ skipUnlessBrowserStack({ needEmcc: false });
 requireSite(site);
 
 console.log(`web bench: ${site}`);
+// A figure on a busy machine means little without the load beside it; this is a localhost
+// browser (headless Chromium, software WebGL), not a phone.
+console.log(`web bench: load average ${os.loadavg().map((v) => v.toFixed(2)).join(' ')} (1, 5, 15 min)`);
 let total = 0;
 for (const name of ['game.wasm', 'game.js', 'game.data']) {
   const file = path.join(site, name);

@@ -118,31 +118,37 @@ void PhysicsSystem::Step() {
     if (!b->isKinematic && (b->velocity.x != 0 || b->velocity.y != 0 || b->velocity.z != 0))
       b->SetPosition(b->position() + b->velocity * dt);
 
-  // Sweep along the axis where the boxes spread most (a crowd on a track spreads along z,
-  // barely along x), so few boxes share an interval.
   // Sweep along the axis where the moving boxes spread most relative to their size: they are
   // the crowd, packed along the track; the fixed ones are few and far apart on any axis.
-  // Any axis finds the same pairs; this one finds them with the fewest candidates.
-  double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0}, size[3] = {0, 0, 0};
-  size_t counted = 0;
-  for (int pass = 0; pass < 2 && counted == 0; ++pass) {
-    for (Collider* c : colliders_) {
-      if (pass == 0 && !c->body_) continue;
-      const Box3 box = c->bounds();  // kept by the collider while nothing moved it
+  // Any axis finds the same pairs; this one finds them with the fewest candidates. One pass
+  // reads every collider; the fixed ones count only when nothing moves.
+  double sum[2][3] = {}, sumSq[2][3] = {}, size[2][3] = {};
+  size_t counted[2] = {0, 0};  // [0]: colliders with a body, [1]: all
+  for (Entry& e : entries_) {
+    const Collider* c = e.collider;
+    const Box3 box = c->bounds();  // kept by the collider while nothing moved it
+    e.lo = box.min();
+    e.hi = box.max();
+    e.owner = &c->gameObject();
+    e.contactId = c->contactId_;
+    e.trigger = c->isTrigger;
+    e.body = c->body_ != nullptr;
+    for (int g = e.body ? 0 : 1; g < 2; ++g) {
       for (int k = 0; k < 3; ++k) {
-        sum[k] += box.center[k];
-        sumSq[k] += double(box.center[k]) * box.center[k];
-        size[k] += box.extents[k];
+        sum[g][k] += box.center[k];
+        sumSq[g][k] += double(box.center[k]) * box.center[k];
+        size[g][k] += box.extents[k];
       }
-      ++counted;
+      ++counted[g];
     }
   }
+  const int g = counted[0] ? 0 : 1;
   int axis = 0;
   double best = -1;
   for (int k = 0; k < 3; ++k) {
-    const double n = double(counted);
-    const double var = n > 0 ? sumSq[k] / n - (sum[k] / n) * (sum[k] / n) : 0;
-    const double extent = n > 0 ? size[k] / n : 0;
+    const double n = double(counted[g]);
+    const double var = n > 0 ? sumSq[g][k] / n - (sum[g][k] / n) * (sum[g][k] / n) : 0;
+    const double extent = n > 0 ? size[g][k] / n : 0;
     const double spread = var / std::max(extent * extent, 1e-6);
     if (spread > best + 1e-9) {
       best = spread;
@@ -150,16 +156,8 @@ void PhysicsSystem::Step() {
     }
   }
   for (Entry& e : entries_) {
-    const Collider* c = e.collider;
-    const Box3 box = c->bounds();
-    e.lo = box.min();
-    e.hi = box.max();
-    e.owner = &c->gameObject();
-    e.contactId = c->contactId_;
-    e.trigger = c->isTrigger;
-    e.body = c->body_ != nullptr;
-    e.minX = box.center[axis] - box.extents[axis];
-    e.maxX = box.center[axis] + box.extents[axis];
+    e.minX = e.lo[axis];  // the same sums as centre -/+ extent on that axis
+    e.maxX = e.hi[axis];
   }
   // Last step's order is nearly this step's (things move a little per step): an insertion
   // sort is then about one pass. The order is total (ties go by contact id), so it is the

@@ -189,6 +189,30 @@ TEST_F(ShootingFixture, ShootMakesAListedCopyAtTheSpawnPointUnderTheLevel) {
   EXPECT_EQ(m->GetEnemyCountToSmash(), 2);  // the template's count until armed
 }
 
+// Copies made with the level are thrown first, each once, as fresh copies would be (placed at
+// the spawn point, listed, armed 0.1 s later); a throw past them builds its own copy.
+TEST_F(ShootingFixture, PreparedSmashersAreThrownOnceEachThenCopiesAreBuilt) {
+  world->CreateObject("LevelManager")->AddComponent<game::LevelManager>();
+  PlayerShootingController* s = MakeShooter(R"("smashersMadeWithLevel": 2, "startingPower": 5)");
+  eng::Transform* level = game::LevelManager::Instance->GetLevelTransform();
+  s->PrepareSmashers();
+  ASSERT_EQ(level->childCount(), 2);
+  const eng::GameObject* first = &level->GetChild(0)->gameObject();
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(level->GetChild(i)->gameObject().activeSelf()) << "made switched off";
+  EXPECT_TRUE(Smashers().empty());
+
+  for (int i = 0; i < 3; ++i) s->Shoot();
+  EXPECT_EQ(level->childCount(), 3) << "two prepared copies used, the third throw built one";
+  ASSERT_EQ(Smashers().size(), 3u);
+  EXPECT_EQ(&Smashers()[0]->gameObject(), first) << "the first made is thrown first";
+  for (SmasherController* m : Smashers()) {
+    EXPECT_TRUE(m->gameObject().activeInHierarchy());
+    EXPECT_NEAR(m->transform().position().z, 10.5f, 1e-5f);
+  }
+  Run(0.15f);
+  for (SmasherController* m : Smashers()) EXPECT_EQ(m->GetEnemyCountToSmash(), 5) << "armed like a built copy";
+}
+
 TEST_F(ShootingFixture, WithoutATemplateShootDoesNothing) {
   PlayerShootingController* s = MakeShooter("", false);
   const size_t roots = world->roots().size();
