@@ -92,6 +92,9 @@ void Start() {
   options.screenWidth = game.window.framebufferWidth();
   options.screenHeight = game.window.framebufferHeight();
   options.screenGiven = true;
+  // The HUD fits itself to the safe area when the scene makes it, so the notch must be known
+  // before the scene is loaded; every frame after that hands over the current one.
+  UpdateSafeArea(game.app.world().input(), options.screenWidth, options.screenHeight);
   std::string error;
   if (!game.app.Start(options, error)) {
     web::ReportProblem(error.c_str());
