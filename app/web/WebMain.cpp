@@ -7,6 +7,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/web/WebServices.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -81,6 +83,9 @@ void Start() {
   WebGame& game = *g_game;
 
   shell::WindowOptions windowOptions;
+  // Phones draw at their full device scale (up to 3, set by the page); the rails' long
+  // edges still stair-step at that size without multisampling.
+  windowOptions.samples = 4;
   if (!game.window.Open(windowOptions) || !game.view.Init()) {
     web::ReportProblem("this browser gave no WebGL 2 context");
     return;
@@ -135,7 +140,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
   return text.c_str();
 }
 
+// Emscripten sends stdout to console.log and stderr to console.error: plain log lines
+// ("loaded", the shooting speed) are not errors.
+static void ConsoleLogSink(std::string_view line, bool isError) {
+  std::fprintf(isError ? stderr : stdout, "%.*s\n", int(line.size()), line.data());
+  if (!isError) std::fflush(stdout);
+}
+
 int main() {
+  eng::SetLogSink(ConsoleLogSink);
   web::MountPersistentDirectory(kDataDir, Start);
   return 0;
 }
