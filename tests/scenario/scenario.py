@@ -197,6 +197,37 @@ def broken_field_is_one_error(run):
     check(state.get("phase") == "Running", "the game did not go on: phase %r" % state.get("phase"))
 
 
+def missing_level_plays_another(run):
+    """A content copy missing one level file, and one whose levelCount is above the files
+    shipped: the level keeps its number, another template plays, one line says so."""
+    run.play("boot", [], seconds=0.1)
+    raw = bytearray(open(os.path.join(run.data, "lastLoadedLevelNum.vexil"), "rb").read())
+    content = os.path.join(run.work, "content")
+    shutil.copytree(CONTENT, content)
+    os.remove(os.path.join(content, "Resources", "Levels", "Level3.json"))
+    scene_path = os.path.join(content, "scene.json")
+    scene = open(scene_path).read()
+    count = '"levelCount": 20'
+    check(count in scene, "scene.json has no levelCount of 20 to raise")
+
+    for name, level, scene_text in (("missing", 3, scene), ("above", 22, scene.replace(count, '"levelCount": 25'))):
+        open(scene_path, "w").write(scene_text)
+        for f in os.listdir(run.data):
+            os.remove(os.path.join(run.data, f))
+        raw[49:53] = struct.pack("<i", level)
+        with open(os.path.join(run.data, "lastLevelNum.vexil"), "wb") as f:
+            f.write(raw)
+        state = run.play(name, tap(0.3, TAP), seconds=3, content=content)
+        errors = content_errors(state)
+        wanted = 'error: no level template at "Levels/Level%d"; "Levels/Level1" plays instead' % level
+        check(errors == [wanted], "%s: expected the one line %r, got %s" % (name, wanted, errors))
+        check(state.get("level") == level and state.get("template") == 1,
+              "%s: level %r template %r" % (name, state.get("level"), state.get("template")))
+        check(state.get("phase") == "Running", "%s: the level does not play: phase %r" % (name, state.get("phase")))
+        check(state.get("texts", {}).get("Canvas/SafeArea/LevelText") == "LEVEL %d" % level,
+              "%s: the level label reads %r" % (name, state.get("texts", {}).get("Canvas/SafeArea/LevelText")))
+
+
 def fps_counter_only_on_request(run):
     """The frame-rate display stays hidden unless the app is started with --show-fps."""
     plain = run.play("plain", [], seconds=0.5)
@@ -256,6 +287,7 @@ SCENARIOS = {
     "failed_level_restarts": failed_level_restarts,
     "broken_field_is_one_error": broken_field_is_one_error,
     "progress_survives_restart": progress_survives_restart,
+    "missing_level_plays_another": missing_level_plays_another,
 }
 
 
