@@ -21,6 +21,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Input.h"
+#include "engine/platform/NumberFormat.h"
 #include "game/flow/SaveStore.h"
 
 namespace {
@@ -90,6 +91,9 @@ void Start() {
     web::ReportProblem("this browser gave no WebGL 2 context");
     return;
   }
+
+  // Money and prices read as the player's language writes numbers.
+  eng::UseDecimalSeparator(web::BrowserDecimalSeparator(), "the browser's language");
 
   app::AppOptions options;
   options.dataDir = kDataDir;
