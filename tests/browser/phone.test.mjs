@@ -194,4 +194,41 @@ describe('phone', () => {
     await shot(page, end.panels.success ? 'phone-success.png' : 'phone-fail.png');
     await context.close();
   });
+
+  test('a phone held sideways shows the hint and holds the game until it is upright', async () => {
+    const context = await browser.newContext({ ...PHONE, viewport: { width: 844, height: 390 } });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    await page.waitForFunction(() => window.gameDebug.state()?.held === true, null, { timeout: 10000 });
+    assert.equal(await page.locator('#turn-hint').isVisible(), true, 'no "turn your phone" hint');
+    const held = await state(page);
+    await page.waitForTimeout(600);
+    assert.equal((await state(page)).seconds, held.seconds, 'game time went on while held sideways');
+    await page.setViewportSize({ width: 390, height: 844 });
+    await waitForState(page, (s) => s.held === false && s.seconds > held.seconds, 'the game to go on upright');
+    assert.equal(await page.locator('#turn-hint').isVisible(), false);
+    await context.close();
+  });
+});
+
+describe('wide window', () => {
+  test('the sides of a wide window show the world beside the 9:16 game, not flat bars', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    await page.waitForTimeout(500);
+    const s = await state(page);
+    assert.equal(Math.round(s.rects['Canvas/SafeArea'][2]), Math.round(720 * 9 / 16), 'the HUD keeps to the column');
+    const image = await shot(page, 'wide-window.png');
+    const colours = new Set();
+    for (let y = 0; y < image.height; y += 4)
+      for (let x = 0; x < 300; x += 4) {
+        const o = (y * image.width + x) * 4;
+        colours.add((image.pixels[o] << 16) | (image.pixels[o + 1] << 8) | image.pixels[o + 2]);
+      }
+    assert.ok(colours.size > 40, `only ${colours.size} colours beside the game: bars, not the world`);
+    await context.close();
+  });
 });
