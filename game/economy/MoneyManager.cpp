@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
@@ -16,6 +17,7 @@
 #include "game/economy/IncrementalWidthController.h"
 #include "game/economy/RequiredInstance.h"
 #include "game/flow/SaveSystem.h"
+#include "game/flow/SavedValues.h"
 #include "game/services/ParticleManager.h"
 #include "game/ui/UIManager.h"
 
@@ -51,7 +53,7 @@ void MoneyManager::OnDestroyed() {
 }
 
 void MoneyManager::OnFirstRun() {
-  totalMoney = SaveSystem<float>::Load(kTotalMoneyKey, totalMoney);
+  totalMoney = RestoredMoney(kTotalMoneyKey, SaveSystem<float>::Load(kTotalMoneyKey, totalMoney), totalMoney);
   if (auto* ui = Required(UIManager::Instance, "UIManager")) ui->UpdateCollectableCounter(totalMoney);
   if (auto* b = Required(IncrementalWidthController::Instance, "IncrementalWidthController"))
     b->CheckMoneyEnough();
@@ -79,6 +81,8 @@ void MoneyManager::EarnMoney(float addition, eng::Vec3 pos) {
   if (addition == 0) return;
   const float credited = playerIncomeRate * addition;
   totalMoney += credited;
+  // The balance stays a number a save can restore: past the largest float it stays there.
+  if (std::isinf(totalMoney) && totalMoney > 0) totalMoney = std::numeric_limits<float>::max();
   SaveBalance();
   switch (sendingMoneyInUI) {
     case SendingMoneyInUI::Particle:
