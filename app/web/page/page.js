@@ -157,7 +157,10 @@
     onDataPersisted: function (ok) { if (ok) debug.persisted += 1; },
     onRuntimeInitialized: fitStage,
     onFrameDrawn: function () {
-      if (debug.firstFrameMs === null) debug.firstFrameMs = performance.now();
+      if (debug.firstFrameMs === null) {
+        debug.firstFrameMs = performance.now();
+        registerServiceWorker();
+      }
       loading.hidden = true;
       fitStage();
     },
@@ -165,10 +168,9 @@
     onAbort: function (what) { showProblem('The game stopped: ' + what); },
   };
 
-  function hasWebGL2() {
-    try { return !!document.createElement('canvas').getContext('webgl2'); } catch (e) { return false; }
-  }
-  if (!hasWebGL2()) {
+  // Only a look for the API: a trial context would cost as much as the game's own (a long task
+  // before the first paint), and the game reports a context it cannot get by itself.
+  if (typeof WebGL2RenderingContext === 'undefined') {
     showProblem('This browser cannot show the game: it needs WebGL 2.');
     return;
   }
@@ -181,12 +183,13 @@
   document.body.appendChild(script);
 
   // Offline play and home-screen install. Service workers need a secure origin (https or
-  // localhost); elsewhere the game simply runs online.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.error('offline: service worker not registered: ' + e);
-      });
+  // localhost); elsewhere the game simply runs online. Registered once the first frame is
+  // drawn: by then the page has every file of the game, so the worker's copies come from the
+  // HTTP cache instead of a second download, and it never competes with the loading game.
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.error('offline: service worker not registered: ' + e);
     });
   }
 })();
