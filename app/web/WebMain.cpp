@@ -37,9 +37,12 @@ struct WebGame {
   double gameSeconds = 0;
   long frames = 0;
   bool hidden = false;
+  bool started = false;  // the scene exists: state can be read
 };
 
 WebGame* g_game = nullptr;
+
+void StartAudio(void*);
 
 void UpdateSafeArea(eng::Input& input, int width, int height) {
   const web::SafeAreaInsets insets = web::SafeAreaInsetsPixels();
@@ -60,7 +63,10 @@ void Frame() {
   UpdateSafeArea(world.input(), width, height);
   game.view.Frame(world, float(dt), width, height);
   game.gameSeconds += dt;
-  if (++game.frames == 1) web::ReportFrameDrawn();
+  if (++game.frames == 1) {
+    web::ReportFrameDrawn();
+    emscripten_async_call(StartAudio, nullptr, 0);
+  }
 }
 
 // A hidden tab pauses the game: no frames, no game time. When it shows again the clock
@@ -76,16 +82,18 @@ void OnVisibility(bool hidden) {
   }
 }
 
-void Start() {
-  g_game = new WebGame();
+// Start-up runs as a chain of separate browser tasks, each handing over to the next through
+// the event loop, so that the page stays responsive and paints while the game gets ready: the
+// GL context, then the renderer's shaders, then the scene, then the first frame; the sound
+// device (an AudioContext costs a long moment to make) only after that frame.
+void StartAudio(void*) {
+  auto audio = std::make_unique<shell::OpenAlAudioDevice>();
+  audio->Open();
+  g_game->app.world().Get<eng::AudioOutput>().Install(std::move(audio));
+}
+
+void StartGame(void*) {
   WebGame& game = *g_game;
-
-  shell::WindowOptions windowOptions;
-  if (!game.window.Open(windowOptions) || !game.view.Init()) {
-    web::ReportProblem("this browser gave no WebGL 2 context");
-    return;
-  }
-
   app::AppOptions options;
   options.dataDir = kDataDir;
   options.contentDir = kContentDir;
@@ -100,10 +108,7 @@ void Start() {
   // Start puts in the desktop's services (analytics files, xdg-open); the browser has its
   // own. Nothing has reported anything yet: the scene's first runs come with the first frame.
   web::InstallPlatformServices();
-
-  auto audio = std::make_unique<shell::OpenAlAudioDevice>();
-  audio->Open();
-  game.app.world().Get<eng::AudioOutput>().Install(std::move(audio));
+  game.started = true;
 
   shell::WorldView::ConnectInput(game.window, game.app.world());
 
@@ -113,6 +118,24 @@ void Start() {
   if (web::IsPageHidden()) OnVisibility(true);
 }
 
+void StartRenderer(void*) {
+  if (!g_game->view.Init()) {
+    web::ReportProblem("this browser gave no WebGL 2 context");
+    return;
+  }
+  emscripten_async_call(StartGame, nullptr, 0);
+}
+
+void Start() {
+  g_game = new WebGame();
+  shell::WindowOptions windowOptions;
+  if (!g_game->window.Open(windowOptions)) {
+    web::ReportProblem("this browser gave no WebGL 2 context");
+    return;
+  }
+  emscripten_async_call(StartRenderer, nullptr, 0);
+}
+
 }  // namespace
 
 // window.gameDebug.state() in the page: the game's state (as the headless runner writes it)
@@ -120,7 +143,7 @@ void Start() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
   static std::string text;
   nlohmann::json state = nlohmann::json::object();
-  if (g_game) {
+  if (g_game && g_game->started) {
     state = g_game->app.State();
     state.erase("log");
     state["frames"] = g_game->frames;
