@@ -8,12 +8,13 @@
 //
 // The simulation starts from what the page really did on this machine, so its CPU figures grow
 // with the machine's load: the load average is printed beside every run.
-import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+
+import { serveFolder } from '../../tests/browser/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '../..');
@@ -39,21 +40,6 @@ async function loadLighthouse() {
     console.log('SKIP: Lighthouse is not installed: run npm ci --prefix bench/web');
     process.exit(77);
   }
-}
-
-// scripts/serve-web.sh on a free port; resolves with its address once it prints it.
-function serve(folder) {
-  const child = spawn('bash', [path.join(repoRoot, 'scripts/serve-web.sh'), '0', folder],
-    { stdio: ['ignore', 'pipe', 'ignore'] });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const m = out.match(/http:\/\/localhost:\d+\//);
-      if (m) resolve({ url: m[0], close: () => child.kill() });
-    });
-    child.on('exit', (code) => reject(new Error(`serve-web.sh ended (${code}) before serving`)));
-  });
 }
 
 const load = () => os.loadavg().map((v) => v.toFixed(1)).join(' ');
@@ -108,7 +94,7 @@ if (!url) {
     console.error(`no web build in ${site}: run bash scripts/build-web.sh`);
     process.exit(1);
   }
-  server = await serve(site);
+  server = await serveFolder(site);
   url = server.url;
 }
 
@@ -137,7 +123,7 @@ try {
     }
   }
 } finally {
-  server?.close();
+  await server?.close();
 }
 const med = {};
 for (const [id] of [...CATEGORIES, ...METRICS]) med[id] = median(all.map((f) => f[id]));
