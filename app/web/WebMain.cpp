@@ -20,6 +20,7 @@
 #include "app/web/WebServices.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Input.h"
+#include "game/flow/SaveStore.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ void StartGame(void*) {
   // Start puts in the desktop's services (analytics files, xdg-open); the browser has its
   // own. Nothing has reported anything yet: the scene's first runs come with the first frame.
   web::InstallPlatformServices();
+  // A level's end copies the saves to IndexedDB at once, not at the next write-back.
+  game::SaveStore::SetPersistHook(web::PersistDataDirectoryNow);
   game.started = true;
 
   shell::WorldView::ConnectInput(game.window, game.app.world());

@@ -9,6 +9,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/RequiredInstance.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
 #include "game/services/SoundManager.h"
 
@@ -50,11 +51,16 @@ void IncrementalButton::OnFirstRun() {
 void IncrementalButton::OnClick() {
   MoneyManager* money = Required(MoneyManager::Instance, "MoneyManager");
   if (!money || money->totalMoney < currentCost) return;
-  money->SpendMoney(currentCost);
-  currentCost = RaisedCost(currentCost, costUpgradeRate);
-  rules().applyEffect(*this);
-  level = level + 1;
-  SaveSystem<int32_t>::Save(rules().saveKey, level);
+  {
+    // The price paid and the level bought reach the disk together or not at all: a kill
+    // between the two must not take the money and keep the upgrade.
+    SaveStore::Batch purchase;
+    money->SpendMoney(currentCost);
+    currentCost = RaisedCost(currentCost, costUpgradeRate);
+    rules().applyEffect(*this);
+    level = level + 1;
+    SaveSystem<int32_t>::Save(rules().saveKey, level);
+  }
   UpdateTexts();
   CheckMoneyEnough();
   rules().refreshAfterPurchase(*this);

@@ -10,6 +10,7 @@
 #include "game/common/KiloFormat.h"
 #include "game/economy/MoneyManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
@@ -72,6 +73,7 @@ void GameManager::PlayerFinished() {
   With(CameraController::Instance, [](CameraController& m) { m.PlayConfettiFXs(); });
   With(UIManager::Instance, [](UIManager& m) { m.Invoke("ShowSuccessPanel", 1.5f); });
   SaveSystem<int32_t>::Save("lastLevelNum", level + 1);
+  SaveStore::PushNow();  // a level's end: everything saved goes to storage now
   if (tarvelOn) eng::Platform::publisherAnalytics().LevelCompleted(level);
   eng::Platform::analytics().CustomEvent("LevelCompleted", LevelPayload(level, templateNum));
   eng::Platform::haptics().Success();
@@ -93,6 +95,7 @@ void GameManager::PlayerFailed() {
     m.StopAllEnemies();
     m.StopSpawning();
   });
+  SaveStore::PushNow();  // a level's end: everything saved goes to storage now
   const int level = LevelNum();
   const int templateNum = TemplateNum();
   if (tarvelOn) eng::Platform::publisherAnalytics().LevelFailed(level);
