@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
+#include "game/flow/SavedValues.h"
 #include "game/services/SoundManager.h"
 
 namespace game {
@@ -43,7 +44,7 @@ void IncrementalButton::OnFirstRun() {
   if (!rules().restoresOwnLevel) return;
   // Levels bought in earlier runs of the app: the button's price and level, and the effect
   // replayed once per purchase so it compounds exactly as the purchases did.
-  const int saved = SaveSystem<int32_t>::Load(rules().saveKey, 1);
+  const int saved = RestoredUpgradeLevel(rules().saveKey, SaveSystem<int32_t>::Load(rules().saveKey, 1), HighestLevel());
   SetLevel(saved, false);
   for (int i = 1; i < saved; ++i) rules().applyEffect(*this);
 }
@@ -66,6 +67,16 @@ void IncrementalButton::OnClick() {
   rules().refreshAfterPurchase(*this);
   if (auto* sound = Required(SoundManager::Instance, "SoundManager")) sound->Play(sound_tags::kButtonClick);
   eng::Platform::haptics().MediumImpact();
+}
+
+int IncrementalButton::HighestLevel() const {
+  float cost = startingCost;
+  int reached = 1;
+  while (reached < kMaxUpgradeLevel && std::isfinite(cost)) {
+    cost = RaisedCost(cost, costUpgradeRate);
+    ++reached;
+  }
+  return reached;
 }
 
 void IncrementalButton::SetLevel(int newLevel, bool save) {

@@ -12,6 +12,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
+#include "game/flow/SavedValues.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
 #include "game/ui/CameraController.h"
@@ -72,7 +73,7 @@ void GameManager::PlayerFinished() {
   With(PlayerShootingController::Instance, [](PlayerShootingController& m) { m.DisableAllSmashers(); });
   With(CameraController::Instance, [](CameraController& m) { m.PlayConfettiFXs(); });
   With(UIManager::Instance, [](UIManager& m) { m.Invoke("ShowSuccessPanel", 1.5f); });
-  SaveSystem<int32_t>::Save("lastLevelNum", level + 1);
+  SaveSystem<int32_t>::Save("lastLevelNum", NextLevelNumber(level));
   SaveStore::PushNow();  // a level's end: everything saved goes to storage now
   if (tarvelOn) eng::Platform::publisherAnalytics().LevelCompleted(level);
   eng::Platform::analytics().CustomEvent("LevelCompleted", LevelPayload(level, templateNum));
