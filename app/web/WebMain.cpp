@@ -39,11 +39,10 @@ struct WebGame {
   long frames = 0;
   bool hidden = false;
   bool started = false;  // the scene exists: state can be read
+  bool audioStarted = false;
 };
 
 WebGame* g_game = nullptr;
-
-void StartAudio(void*);
 
 void UpdateSafeArea(eng::Input& input, int width, int height) {
   const web::SafeAreaInsets insets = web::SafeAreaInsetsPixels();
@@ -64,10 +63,7 @@ void Frame() {
   UpdateSafeArea(world.input(), width, height);
   game.view.Frame(world, float(dt), width, height);
   game.gameSeconds += dt;
-  if (++game.frames == 1) {
-    web::ReportFrameDrawn();
-    emscripten_async_call(StartAudio, nullptr, 0);
-  }
+  if (++game.frames == 1) web::ReportFrameDrawn();
 }
 
 // A hidden tab pauses the game: no frames, no game time. When it shows again the clock
@@ -85,14 +81,9 @@ void OnVisibility(bool hidden) {
 
 // Start-up runs as a chain of separate browser tasks, each handing over to the next through
 // the event loop, so that the page stays responsive and paints while the game gets ready: the
-// GL context, then the renderer's shaders, then the scene, then the first frame; the sound
-// device (an AudioContext costs a long moment to make) only after that frame.
-void StartAudio(void*) {
-  auto audio = std::make_unique<shell::OpenAlAudioDevice>();
-  audio->Open();
-  g_game->app.world().Get<eng::AudioOutput>().Install(std::move(audio));
-}
-
+// GL context, then the renderer's shaders, then the scene, then the first frame. The sound
+// device waits for the player's first touch (web_start_audio): an AudioContext is slow to make,
+// and before a gesture the browser would keep it silent anyway.
 void StartGame(void*) {
   WebGame& game = *g_game;
   app::AppOptions options;
@@ -140,6 +131,16 @@ void Start() {
 }
 
 }  // namespace
+
+// Called by the page on the player's touches, clicks and keys (from within the gesture, so
+// the browser lets the sound start); the first call after the scene exists opens the device.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_start_audio() {
+  if (!g_game || !g_game->started || g_game->audioStarted) return;
+  g_game->audioStarted = true;
+  auto audio = std::make_unique<shell::OpenAlAudioDevice>();
+  audio->Open();
+  g_game->app.world().Get<eng::AudioOutput>().Install(std::move(audio));
+}
 
 // window.gameDebug.state() in the page: the game's state (as the headless runner writes it)
 // plus the page's own counters. Read by the browser tests and the web benchmark.

@@ -19,6 +19,8 @@
     links: [],
     persisted: 0,
     audioUnlocked: false,
+    // The state of each AudioContext the page has made ('suspended', 'running', ...).
+    audioStates: function () { return audioContexts.map(function (ctx) { return ctx.state; }); },
     // True while saves are still on their way to IndexedDB.
     storageBusy: function () {
       return typeof Module.storageBusy === 'function' ? Module.storageBusy() : false;
@@ -92,6 +94,8 @@
   var hiddenSuspended = false;
   function unlockAudio() {
     if (document.hidden) return;
+    // The game makes its sound device on the first gesture after it has loaded.
+    if (Module.calledRun && typeof Module._web_start_audio === 'function') Module._web_start_audio();
     audioContexts.forEach(function (ctx) {
       if (ctx.state === 'suspended') ctx.resume().catch(function () {});
     });
@@ -160,6 +164,8 @@
       if (debug.firstFrameMs === null) {
         debug.firstFrameMs = performance.now();
         registerServiceWorker();
+        // A touch while the game was loading already allowed sound.
+        if (debug.audioUnlocked) unlockAudio();
       }
       loading.hidden = true;
       fitStage();
