@@ -182,11 +182,17 @@
   }
   fitStage();
 
-  var script = document.createElement('script');
-  script.src = 'game.js';
-  script.async = true;
-  script.onerror = function () { showProblem('The game could not be loaded. Check the connection and reload.'); };
-  document.body.appendChild(script);
+  function loadGame() {
+    var script = document.createElement('script');
+    script.src = 'game.js';
+    script.async = true;
+    script.onerror = function () { showProblem('The game could not be loaded. Check the connection and reload.'); };
+    document.body.appendChild(script);
+  }
+  // The title is painted first, then the game is fetched: a frame later, so the download and
+  // the compiling never hold back the page's first content. A hidden tab paints no frames.
+  if (document.hidden) loadGame();
+  else requestAnimationFrame(function () { setTimeout(loadGame, 0); });
 
   // Offline play and home-screen install. Service workers need a secure origin (https or
   // localhost); elsewhere the game simply runs online. Registered once the first frame is
