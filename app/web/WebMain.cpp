@@ -19,6 +19,7 @@
 #include "app/web/WebPlatform.h"
 #include "app/web/WebServices.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Input.h"
 #include "game/flow/SaveStore.h"
 
@@ -34,6 +35,7 @@ struct WebGame {
   app::GameApp app;
   shell::Window window;
   shell::WorldView view;
+  eng::FramePacer pacer;
   double lastTime = 0;
   double gameSeconds = 0;
   long frames = 0;
@@ -55,6 +57,8 @@ void UpdateSafeArea(eng::Input& input, int width, int height) {
 void Frame() {
   WebGame& game = *g_game;
   const double now = game.window.Now();
+  // A rate the game asked for: skip animation frames until the next one is due.
+  if (!game.pacer.StartFrameIfDue(now, game.app.world().time().targetFrameRate)) return;
   const double dt = std::clamp(now - game.lastTime, 0.0, kMaxFrameSeconds);
   game.lastTime = now;
 
