@@ -85,9 +85,9 @@ void OnVisibility(bool hidden) {
 
 // Start-up runs as a chain of separate browser tasks, each handing over to the next through
 // the event loop, so that the page stays responsive and paints while the game gets ready: the
-// GL context, then the renderer's shaders, then the scene, then the first frame. The sound
-// device waits for the player's first touch (web_start_audio): an AudioContext is slow to make,
-// and before a gesture the browser would keep it silent anyway.
+// GL context, then the renderer's buffers and shaders, then the scene, then the first frame.
+// The sound device waits for the player's first touch (web_start_audio): an AudioContext is
+// slow to make, and before a gesture the browser would keep it silent anyway.
 void StartGame(void*) {
   WebGame& game = *g_game;
   app::AppOptions options;
@@ -99,6 +99,10 @@ void StartGame(void*) {
   std::string error;
   if (!game.app.Start(options, error)) {
     web::ReportProblem(error.c_str());
+    return;
+  }
+  if (!game.view.renderer().FinishInit()) {
+    web::ReportProblem("this browser could not build the game's shaders");
     return;
   }
   // Start puts in the desktop's services (analytics files, xdg-open); the browser has its
@@ -116,11 +120,10 @@ void StartGame(void*) {
   if (web::IsPageHidden()) OnVisibility(true);
 }
 
+// The shaders are handed to the browser here and only asked about after the scene is built:
+// the GPU process compiles them meanwhile instead of the page waiting for it.
 void StartRenderer(void*) {
-  if (!g_game->view.Init()) {
-    web::ReportProblem("this browser gave no WebGL 2 context");
-    return;
-  }
+  g_game->view.renderer().BeginInit();
   emscripten_async_call(StartGame, nullptr, 0);
 }
 
