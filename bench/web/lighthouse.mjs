@@ -63,6 +63,10 @@ function figures(lhr) {
     f[id] = v === undefined ? NaN : unit === 'KB' ? v / 1024 : v;
   }
   f.lcpError = lhr.audits['largest-contentful-paint']?.errorMessage || '';
+  // The longest main-thread tasks, as the simulation stretched them: what the TBT is made of.
+  f.longTasks = (lhr.audits['long-tasks']?.details?.items || [])
+    .map((t) => ({ ms: t.duration, at: t.startTime, url: String(t.url).split('/').pop() || t.url }))
+    .sort((a, b) => b.ms - a.ms).slice(0, 6);
   // The audits below 1 in best practices and SEO say why those scores are what they are.
   f.failing = [];
   for (const id of ['best-practices', 'seo', 'accessibility']) {
@@ -118,6 +122,9 @@ try {
       all.push(f);
       console.log(`run ${i + 1}: ${line(f)}; load ${before} -> ${load()}`);
       if (f.failing.length) console.log(`  below 1: ${f.failing.join(', ')}`);
+      if (f.longTasks.length) {
+        console.log(`  longest tasks: ${f.longTasks.map((t) => `${t.ms.toFixed(0)} ms at ${t.at.toFixed(0)} ms (${t.url})`).join(', ')}`);
+      }
     } finally {
       await chrome.kill();
     }

@@ -189,10 +189,23 @@
     script.onerror = function () { showProblem('The game could not be loaded. Check the connection and reload.'); };
     document.body.appendChild(script);
   }
-  // The title is painted first, then the game is fetched: a frame later, so the download and
-  // the compiling never hold back the page's first content. A hidden tab paints no frames.
-  if (document.hidden) loadGame();
-  else requestAnimationFrame(function () { setTimeout(loadGame, 0); });
+  // The title is painted first, then the game is fetched: once the browser reports the first
+  // contentful paint, so the download and the compiling never hold back the page's first
+  // content. A hidden tab paints nothing; a browser that reports no paints waits a second.
+  (function afterFirstPaint(start) {
+    var started = false;
+    var go = function () { if (!started) { started = true; start(); } };
+    if (document.hidden || typeof PerformanceObserver === 'undefined') return go();
+    try {
+      new PerformanceObserver(function (list, observer) {
+        observer.disconnect();
+        setTimeout(go, 0);
+      }).observe({ type: 'paint', buffered: true });
+    } catch (e) {
+      return go();
+    }
+    setTimeout(go, 1000);
+  })(loadGame);
 
   // Offline play and home-screen install. Service workers need a secure origin (https or
   // localhost); elsewhere the game simply runs online. Registered once the first frame is
