@@ -23,6 +23,7 @@
 #include "engine/core/FramePacer.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/platform/NumberFormat.h"
 #include "game/flow/SaveStore.h"
 
 namespace {
@@ -113,6 +114,9 @@ void OnVisibility(bool hidden) {
 // slow to make, and before a gesture the browser would keep it silent anyway.
 void StartGame(void*) {
   WebGame& game = *g_game;
+  // Money and prices read as the player's language writes numbers.
+  eng::UseDecimalSeparator(web::BrowserDecimalSeparator(), "the browser's language");
+
   app::AppOptions options;
   options.dataDir = kDataDir;
   options.contentDir = kContentDir;
