@@ -13,6 +13,8 @@
 #include "game/economy/IncrementalPowerController.h"
 #include "game/economy/IncrementalWidthController.h"
 #include "game/flow/LevelManager.h"
+#include "game/services/SoundManager.h"
+#include "game/common/Tags.h"
 #include "game/flow/SaveSystem.h"
 #include "game/player/PlayerVisualController.h"
 
@@ -71,6 +73,7 @@ void PlayerShootingController::Shoot() {
   const eng::Vec3 at = spawnPoint ? spawnPoint->position() : transform().position();
   eng::GameObject* copy = eng::Instantiate(smasherPrefab, parent, at, eng::Quat::Identity());
   if (!copy) return;
+  if (auto* sound = SoundManager::Instance) sound->Play(sound_tags::kThrow);
   SmasherController* smasher = copy->GetComponent<SmasherController>();
   if (!smasher) {
     eng::Logf("PlayerShootingController: the smasher template \"%s\" has no SmasherController",

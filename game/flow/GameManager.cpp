@@ -13,6 +13,8 @@
 #include "game/flow/SaveSystem.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
+#include "game/common/Tags.h"
+#include "game/services/SoundManager.h"
 #include "game/ui/CameraController.h"
 #include "game/ui/UIManager.h"
 
@@ -51,6 +53,7 @@ void GameManager::StartToMove() {
   With(UIManager::Instance, [](UIManager& m) { m.StartToMove(); });
   With(PlayerMovementController::Instance, [](PlayerMovementController& m) { m.StartMovement(); });
   With(EnemySpawnerController::Instance, [](EnemySpawnerController& m) { m.StartSpawning(); });
+  With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kTapToStart); });
   gamePhase = GamePhase::Running;
 }
 
@@ -70,6 +73,7 @@ void GameManager::PlayerFinished() {
   With(PlayerMovementController::Instance, [](PlayerMovementController& m) { m.StopMovement(); });
   With(PlayerShootingController::Instance, [](PlayerShootingController& m) { m.DisableAllSmashers(); });
   With(CameraController::Instance, [](CameraController& m) { m.PlayConfettiFXs(); });
+  With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kLevelWon); });
   With(UIManager::Instance, [](UIManager& m) { m.Invoke("ShowSuccessPanel", 1.5f); });
   SaveSystem<int32_t>::Save("lastLevelNum", level + 1);
   if (tarvelOn) eng::Platform::publisherAnalytics().LevelCompleted(level);
@@ -86,7 +90,12 @@ void GameManager::PlayerFailed() {
   if (gamePhase != GamePhase::Running) return;
   gamePhase = GamePhase::Failed;
   eng::Log("Failed");
-  With(UIManager::Instance, [](UIManager& m) { m.Invoke("ShowFailPanel", 0.5f); });
+  With(UIManager::Instance, [](UIManager& m) {
+    m.FlashFailure();
+    m.Invoke("ShowFailPanel", 0.5f);
+  });
+  With(PlayerVisualController::Instance, [](PlayerVisualController& m) { m.KnockDown(); });
+  With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kLevelFailed); });
   With(PlayerMovementController::Instance, [](PlayerMovementController& m) { m.StopMovement(); });
   With(PlayerShootingController::Instance, [](PlayerShootingController& m) { m.DisableAllSmashers(); });
   With(EnemySpawnerController::Instance, [](EnemySpawnerController& m) {
