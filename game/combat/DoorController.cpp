@@ -93,6 +93,8 @@ float StatOf(const PlayerShootingController& s, DoorController::DoorType type) {
   return 0;
 }
 
+constexpr float kPopSeconds = 0.45f;
+
 eng::Color Opaque(eng::Color c) {
   c.a = 1;
   return c;
@@ -126,14 +128,19 @@ void DoorController::ShowPass(float before, float after, eng::Vec3 runnerPos) {
                             : loss               ? doorElements[0].negativeMat
                                                  : doorElements[0].positiveMat;
   if (passPop) {
-    eng::Transform& pop = passPop->transform();
-    passPop->SetColor(colour);
-    pop.SetPosition(transform().position());
-    pop.SetLocalScale({1, 1, 1});
-    passPop->gameObject().SetActive(true);
-    eng::KillTweensOf(pop, false);
-    eng::GameObject* popObject = &passPop->gameObject();
-    eng::DoScale(pop, 1.35f, 0.22f).SetEase(eng::Easing::OutQuad).OnComplete([popObject] { popObject->SetActive(false); });
+    // Swells and fades out where the gate stood, in the gate's colour.
+    eng::MeshRenderer* pop = passPop;
+    pop->transform().SetPosition(transform().position());
+    pop->transform().SetLocalScale({1, 1, 1});
+    pop->SetColor(colour);
+    pop->gameObject().SetActive(true);
+    eng::KillTweensOf(&pop->gameObject(), false);
+    const eng::Color from = colour;
+    eng::DoFloat(pop->gameObject(), 0, 1, kPopSeconds, [pop, from](float t) {
+      const float grow = 1 + 0.45f * t;
+      pop->transform().SetLocalScale({grow, grow, 1});
+      pop->SetColor({from.r, from.g, from.b, from.a * (1 - t)});
+    }).SetEase(eng::Easing::OutQuad).OnComplete([pop] { pop->gameObject().SetActive(false); });
   }
   if (UIManager* ui = UIManager::Instance) {
     const int type = int(doorType);

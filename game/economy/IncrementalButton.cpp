@@ -32,6 +32,7 @@ void IncrementalButton::Reflect(eng::TypeBuilder<IncrementalButton>& t) {
       .Field("priceAffordableColor", &IncrementalButton::priceAffordableColor)
       .Field("priceShortColor", &IncrementalButton::priceShortColor)
       .Field("maxImgGO", &IncrementalButton::maxImgGO)
+      .Field("costTextStr", &IncrementalButton::costTextStr)
       .Method("OnClick", &IncrementalButton::OnClick)
       .Method("OnClickLocked", &IncrementalButton::OnClickLocked);
 }
@@ -140,7 +141,16 @@ void IncrementalButton::SetLevel(int newLevel, bool save) {
 
 void IncrementalButton::UpdateTexts() {
   const bool complete = AtCap();
-  if (costText) costText->SetText(complete ? std::string("-") : GameManager::KiloFormat(currentCost));
+  if (costText) {
+    std::string price = "-";
+    if (!complete) {
+      price = costTextStr;
+      const size_t at = price.find("{cost}");
+      if (at == std::string::npos) price = GameManager::KiloFormat(currentCost);
+      else price.replace(at, 6, GameManager::KiloFormat(currentCost));
+    }
+    costText->SetText(price);
+  }
   if (levelText) levelText->SetText(complete ? std::string("MAX") : std::to_string(level));
 }
 

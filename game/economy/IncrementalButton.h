@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
 #include "engine/ui/PointerHandlers.h"
@@ -71,11 +73,13 @@ class IncrementalButton : public eng::Component, public eng::IPointerDownHandler
   // and an image shown over everything once the upgrade is complete. All optional.
   eng::UIImage* cardImage = nullptr;
   eng::Color affordableColor{0.18f, 0.5f, 0.93f, 1};
-  eng::Color cannotAffordColor{0.42f, 0.47f, 0.55f, 1};
+  eng::Color cannotAffordColor{0.32f, 0.4f, 0.52f, 1};
   eng::Color maxColor{0.98f, 0.7f, 0.1f, 1};
   eng::Color priceAffordableColor{1, 0.88f, 0.3f, 1};
-  eng::Color priceShortColor{1, 0.62f, 0.6f, 1};
+  eng::Color priceShortColor{1, 0.55f, 0.52f, 1};
   eng::GameObject* maxImgGO = nullptr;
+  // How the price reads; "{cost}" stands for the short money text ("{cost}$" gives 5.8$).
+  std::string costTextStr = "{cost}";
 
  private:
   const UpgradeRules& rules() const { return RulesOf(kind_); }

@@ -74,10 +74,13 @@ void UIManager::ClearLevelLeftovers() {
     eng::KillTweensOf(text->transform(), false);
     text->transform().SetLocalScale({0, 0, 0});
   }
+  for (eng::UIText* text : floatingMoneyTexts)
+    if (text) text->SetText("");
   for (eng::UIText* text : floatingGateTexts) {
     if (!text) continue;
     eng::KillTweensOf(text->transform(), false);
     text->transform().SetLocalScale({0, 0, 0});
+    text->SetText("");
   }
   if (failFlash) {
     eng::KillTweensOf(&failFlash->gameObject(), false);
