@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,14 +26,42 @@ bool ToDouble(const char* s, double& out) {
   return *end == '\0' && std::isfinite(out);
 }
 
+// A number as a person would type it back: 1e+20, 0.0166667.
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// The shortest frame a run may step: below it a float frame time rounds to nothing useful.
+constexpr double kShortestFrame = 1e-4;
+
 }  // namespace
+
+const char* AppUsage() {
+  return "  --headless             no window (the desktop game ignores it)\n"
+         "  --seed N               the run's random seed (default: from the clock)\n"
+         "  --data-dir DIR         the folder of the save files\n"
+         "  --content DIR          the content folder (scene.json, Resources/)\n"
+         "  --screen WxH           the screen in pixels (default 1080x1920)\n"
+         "  --frame-time S         seconds a frame, from 0.0001 to 1 (default 1/60)\n"
+         "  --seconds S            game seconds to play (default 30)\n"
+         "  --frames N             frames to play instead of seconds\n"
+         "  --script FILE          an input script to play\n"
+         "  --state-out FILE       write the end state as JSON\n"
+         "  --show-fps             show the frame-rate counter\n"
+         "  --screenshot FILE      save a frame as PNG (window only)\n"
+         "  --screenshot-frames N  the frame to save (window only)\n"
+         "  --help                 this text\n";
+}
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
   bool secondsGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char*& v) {
-      if (i + 1 >= argc) {
+      // A flag right behind is the next flag, not this one's value: "--data-dir --seconds 5".
+      if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
         error = a + " needs a value";
         return false;
       }
@@ -40,7 +69,9 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       return true;
     };
     const char* v = nullptr;
-    if (a == "--headless") {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--show-fps") {
       o.showFps = true;
@@ -70,7 +101,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (a == "--frame-time") {
       if (!value(v)) return false;
       double d;
-      if (!ToDouble(v, d) || d <= 0 || d > 1) return error = "--frame-time expects seconds in (0, 1], got \"" + std::string(v) + "\"", false;
+      if (!ToDouble(v, d) || !(d >= kShortestFrame) || d > 1)
+        return error = "--frame-time expects seconds from 0.0001 to 1, got \"" + std::string(v) + "\"", false;
       o.frameTime = float(d);
     } else if (a == "--seconds") {
       if (!value(v)) return false;
@@ -81,7 +113,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (a == "--frames") {
       if (!value(v)) return false;
       int64_t n;
-      if (!ToInt(v, n) || n < 0) return error = "--frames expects a whole number >= 0, got \"" + std::string(v) + "\"", false;
+      if (!ToInt(v, n) || n < 0 || n > kMostFrames)
+        return error = "--frames expects a whole number from 0 to 100000000, got \"" + std::string(v) + "\"", false;
       o.frames = n;
     } else if (a == "--script") {
       if (!value(v)) return false;
@@ -103,6 +136,16 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     }
   }
   if (secondsGiven && o.frames >= 0) return error = "give --seconds or --frames, not both", false;
+  if (o.frames < 0) {
+    // What the driver will step: a run that rounds to no frame would do nothing, one past the
+    // limit would never end (and its frame count would overflow).
+    const double frames = std::round(o.seconds / double(o.frameTime));
+    if (o.seconds > 0 && frames < 1)
+      return error = "--seconds " + Number(o.seconds) + " is less than one frame of " + Number(o.frameTime) + " s", false;
+    if (frames > double(kMostFrames))
+      return error = "--seconds " + Number(o.seconds) + " at " + Number(o.frameTime) +
+                     " s a frame is more than 100000000 frames", false;
+  }
   return true;
 }
 

@@ -7,7 +7,7 @@ namespace app {
 // The command line shared by every entry point:
 // <game> [--headless] [--seed N] [--data-dir DIR] [--screen WxH] [--frame-time S]
 //        [--seconds S | --frames N] [--script FILE] [--state-out FILE] [--content DIR]
-//        [--show-fps]
+//        [--show-fps] [--help]
 struct AppOptions {
   bool headless = false;
   uint64_t seed = 0;
@@ -22,12 +22,20 @@ struct AppOptions {
   std::string stateOut;
   std::string contentDir;
   bool showFps = false;
+  bool help = false;  // --help: the caller prints AppUsage() on standard output and exits 0
   // Window-only extras (ignored headless).
   std::string screenshot;
   int64_t screenshotFrames = -1;
 };
 
-// False with one clear message for a bad flag or value.
+// The most frames one run may make: values past it would never end (or overflow to none).
+constexpr int64_t kMostFrames = 100'000'000;
+
+// False with one clear message for a bad flag or value, a flag missing its value, or a run
+// that would make no frame or never end.
 bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
+
+// The shared options, one per line, for a program's --help.
+const char* AppUsage();
 
 }  // namespace app

@@ -1,12 +1,35 @@
 #include "app/common/HeadlessRun.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <string>
 
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
 
 namespace app {
+namespace {
+
+// A state file is what the caller judges the run by: one that did not reach the disk whole
+// (a full disk, /dev/full, a folder that is gone) fails the run.
+bool WriteStateFile(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "error: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+  const int writeErrno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!wrote || !closed) {
+    std::fprintf(stderr, "error: cannot write %s: %s\n", path.c_str(), std::strerror(wrote ? errno : writeErrno));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int RunHeadless(const AppOptions& options) {
   AppOptions o = options;
@@ -26,14 +49,7 @@ int RunHeadless(const AppOptions& options) {
   nlohmann::json summary = state;
   summary.erase("log");
   std::printf("%s\n", summary.dump().c_str());
-  if (!o.stateOut.empty()) {
-    std::ofstream out(o.stateOut);
-    if (!out) {
-      std::fprintf(stderr, "error: cannot write %s\n", o.stateOut.c_str());
-      return 2;
-    }
-    out << state.dump(2) << "\n";
-  }
+  if (!o.stateOut.empty() && !WriteStateFile(o.stateOut, state.dump(2) + "\n")) return 2;
   return 0;
 }
 

@@ -31,7 +31,11 @@ int main(int argc, char** argv) {
     if (a == "--bench") {
       bench = true;
     } else if (a == "--window") {
-      if (!desktop::ParseWindowSize(i + 1 < argc ? argv[i + 1] : nullptr, wo.width, wo.height)) {
+      if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0) {
+        std::fprintf(stderr, "smashrunner: --window needs a value\n");
+        return 2;
+      }
+      if (!desktop::ParseWindowSize(argv[i + 1], wo.width, wo.height)) {
         std::fprintf(stderr, "smashrunner: --window expects WxH from 64x64 to 8192x8192, like 540x960\n");
         return 2;
       }
@@ -46,6 +50,13 @@ int main(int argc, char** argv) {
   if (!app::ParseAppOptions(int(rest.size()), rest.data(), options, error)) {
     std::fprintf(stderr, "smashrunner: %s\n", error.c_str());
     return 2;
+  }
+  if (options.help) {
+    std::printf("usage: smashrunner [options] [--window WxH] [--bench]\nThe game in a window, the mouse as the finger.\n%s"
+                "  --window WxH           the window in pixels, from 64x64 to 8192x8192 (default 540x960)\n"
+                "  --bench                vsync off; print the median and worst frame time\n",
+                app::AppUsage());
+    return 0;
   }
   if (options.screenGiven && !windowGiven && options.screenWidth >= 64 && options.screenHeight >= 64) {
     wo.width = options.screenWidth;

@@ -11,5 +11,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return 2;
   }
+  if (options.help) {
+    std::printf("usage: smashrunner-headless [options]\nPlays the game without a window and prints its end state.\n%s",
+                app::AppUsage());
+    return 0;
+  }
   return app::RunHeadless(options);
 }

@@ -1,14 +1,29 @@
 #include "game/flow/LevelManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/flow/FinishController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/SaveSystem.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
+
+namespace {
+// Templates tried in place of one that does not load, so a broken count cannot stall a load.
+constexpr int kMostTemplatesTried = 100;
+// Where a finish line goes in a level that has none: past its farthest object, and never
+// nearer than this to the start.
+constexpr const char* kFinishLineTemplate = "Templates/FinishLine";
+constexpr float kFinishBeyondLast = 10;
+constexpr float kLeastFinishZ = 40;
+}  // namespace
 
 ENG_REGISTER_COMPONENT(LevelManager);
 
@@ -53,6 +68,33 @@ eng::Transform* LevelManager::GetLevelTransform() const {
   return &transform();
 }
 
+eng::GameObject* LevelManager::CopyTemplate(int n) {
+  eng::Prefab prefab = eng::LoadPrefab(TemplatePath(n));
+  if (!prefab) return nullptr;
+  return eng::Instantiate(prefab, nullptr);
+}
+
+void LevelManager::EnsureFinishLine(eng::GameObject& level, int n) {
+  if (level.GetComponentInChildren<FinishController>(true)) return;
+  // Without a finish the run never ends; one is placed past the farthest thing the level holds.
+  float farthest = kLeastFinishZ;
+  std::vector<eng::Transform*> open{&level.transform()};
+  while (!open.empty()) {
+    eng::Transform* t = open.back();
+    open.pop_back();
+    farthest = std::max(farthest, t->position().z + kFinishBeyondLast);
+    for (eng::Transform* c : t->children()) open.push_back(c);
+  }
+  eng::Logf("content error: Resources/%s.json: %s: FinishController: a level needs a finish line; one is placed at z %g",
+            TemplatePath(n).c_str(), level.path().c_str(), double(farthest));
+  if (eng::Prefab finish = eng::LoadPrefab(kFinishLineTemplate)) {
+    const eng::Vec3 at{level.transform().position().x, level.transform().position().y, farthest};
+    eng::Instantiate(finish, &level.transform(), at, level.transform().rotation());
+  } else {
+    eng::Log(std::string("error: no finish line template at \"") + kFinishLineTemplate + "\"");
+  }
+}
+
 void LevelManager::NextLevel() {
   currentLevelNum += 1;
   LoadLevel(false);
@@ -82,16 +124,25 @@ void LevelManager::LoadLevel(bool restart) {
     } while (n == lastPlayedLevelNum);
   }
 
-  eng::Prefab prefab = eng::LoadPrefab(TemplatePath(n));
-  if (!prefab) {
-    eng::Log("error: no level template at \"" + TemplatePath(n) + "\"");
-    return;
+  eng::GameObject* copy = CopyTemplate(n);
+  if (!copy) {
+    // A missing or broken template must not hold the player on a level with no track: another
+    // one plays in its place, the first one that loads (content errors already said why).
+    const std::string wanted = TemplatePath(n);
+    for (int k = 1; k <= levelCount && k <= kMostTemplatesTried && !copy; ++k)
+      if (k != n && (copy = CopyTemplate(k))) n = k;
+    if (!copy) {
+      eng::Log("error: no level template at \"" + wanted + "\" nor any other of the " + std::to_string(levelCount) +
+               "; there is no level to play");
+      if (UIManager::Instance) UIManager::Instance->ShowNoLevelToPlay();
+      return;
+    }
+    eng::Log("error: no level template at \"" + wanted + "\"; \"" + TemplatePath(n) + "\" plays instead");
   }
-  eng::GameObject* copy = eng::Instantiate(prefab, nullptr);
-  if (!copy) return;
   currentLevel = copy->GetComponent<Level>();
   copy->SetActive(true);
   if (!currentLevel) eng::Log("error: level template \"" + TemplatePath(n) + "\" has no Level at its root");
+  EnsureFinishLine(*copy, n);
   lastPlayedLevelNum = n;
   GameManager::LevelLoaded();
 }

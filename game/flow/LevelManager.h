@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 
 namespace eng {
+class GameObject;
 class Transform;
 }
 
@@ -37,6 +38,10 @@ class LevelManager : public eng::Component {
 
  private:
   void LoadLevel(bool restart);
+  // A copy of template n at the top of the scene, or none when it is missing or broken.
+  eng::GameObject* CopyTemplate(int n);
+  // A level with no finish line gets one, with a content error: it would never end.
+  void EnsureFinishLine(eng::GameObject& level, int n);
 
   std::string folderName = "Levels";
   std::string levelNameWithoutLevelNumber = "Level";

@@ -25,7 +25,7 @@ eng::Vec3 InputController::CurrentPointer() const {
 }
 
 void InputController::GiveInput(eng::Vec2 movementChange) {
-  if (PlayerMovementController::Instance) PlayerMovementController::Instance->SetMovementChange(movementChange);
+  if (PlayerMovementController::Instance) PlayerMovementController::Instance->AddMovementChange(movementChange);
 }
 
 void InputController::PointerDown() {
@@ -51,7 +51,8 @@ void InputController::PointerMove() {
 void InputController::PointerUp() {
   if (!mouseDown) return;
   mouseDown = false;
-  GiveInput({0, 0});
+  // What no fixed step has used yet is dropped, so a flick ends where the finger left.
+  if (PlayerMovementController::Instance) PlayerMovementController::Instance->SetMovementChange({0, 0});
   firstMousePos = CurrentPointer();
 }
 

@@ -20,6 +20,7 @@ class InputController : public eng::Component,
   // Show-room mode: a press does not start the run; drags still steer.
   bool showRoom = false;
 
+  // Adds one movement piece to the steering input the next fixed step uses.
   void GiveInput(eng::Vec2 movementChange);
 
   // The surface's pointer events. All three read the engine's primary pointer position.

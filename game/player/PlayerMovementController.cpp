@@ -121,6 +121,11 @@ void PlayerMovementController::CloseForwardMovement() { enableMoveForward = fals
 
 void PlayerMovementController::SetMovementChange(eng::Vec2 val) { movementChange = val; }
 
+void PlayerMovementController::AddMovementChange(eng::Vec2 piece) {
+  movementChange.x += piece.x;
+  movementChange.y += piece.y;
+}
+
 void PlayerMovementController::SetLimitX_Left(float limit) { limitX.x = limit; }
 void PlayerMovementController::SetLimitX_Right(float limit) { limitX.y = limit; }
 void PlayerMovementController::SetLimitX_Both(float leftLimit, float rightLimit) {

@@ -10,7 +10,7 @@ class Transform;
 namespace game {
 
 // Moves the character: a constant forward run along world +Z and a sideways speed taken from
-// the last drag input, which is used for one fixed step and then cleared. Keeps the character
+// the drag input gathered since the last fixed step, which that step uses and then clears. Keeps the character
 // between two side limits by putting it back 0.1 inside when it has crossed one.
 class PlayerMovementController : public eng::Component {
   ENG_REFLECT(PlayerMovementController);
@@ -22,8 +22,12 @@ class PlayerMovementController : public eng::Component {
   void StopMovement();
   void ResetPlayerMovement();
   void CloseForwardMovement();
-  // The steering input for the next fixed step; replaces the previous one.
+  // The steering input for the next fixed step; replaces whatever was gathered (a release
+  // hands (0, 0) to discard what no step used).
   void SetMovementChange(eng::Vec2 val);
+  // Adds one pointer piece to the input not yet used, so a drag moves the character by its
+  // whole length however the browser splits it into events and however they fall between steps.
+  void AddMovementChange(eng::Vec2 piece);
 
   void SetLimitX_Left(float limit);
   void SetLimitX_Right(float limit);

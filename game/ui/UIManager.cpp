@@ -47,8 +47,10 @@ struct EasingField final : eng::FieldInfo {
 }  // namespace
 
 namespace {
-constexpr int kPrebuiltCoins = 20;
-constexpr int kMaxCoinsPerBurst = 10000;
+// The coin pool, made at start-up, and so also the most coins one burst sends: a burst of a
+// rich player's kill would otherwise make thousands of coins (never freed), each a tween,
+// and the game would grind. Ordinary play (one coin a kill) keeps fewer than 20 in flight.
+constexpr int kCoinPoolSize = 20;
 }  // namespace
 
 void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
@@ -160,7 +162,7 @@ void UIManager::OnDestroyed() {
 
 void UIManager::OnFirstRun() {
   if (!coinPrefab) return;
-  for (int i = 0; i < kPrebuiltCoins; ++i)
+  for (int i = 0; i < kCoinPoolSize; ++i)
     if (eng::RectTransform* coin = SpawnCoin()) coinPool.push_back(coin);
 }
 
@@ -168,6 +170,10 @@ void UIManager::OnFirstRun() {
 
 void UIManager::UpdateLevelText(int levelNum) {
   if (levelText) levelText->SetText(ReplaceAll(levelTextStr, "{levelNum}", std::to_string(levelNum)));
+}
+
+void UIManager::ShowNoLevelToPlay() {
+  if (levelText) levelText->SetText("NO LEVEL TO PLAY");
 }
 
 void UIManager::UpdateCollectableCounter(float totalMoney) {
@@ -408,8 +414,11 @@ eng::RectTransform* UIManager::SpawnCoin() {
 
 eng::RectTransform* UIManager::GetNextCoin() {
   eng::RectTransform* coin = nullptr;
-  // Only the head is looked at: a free coin further back waits its turn.
+  // Only the head is looked at: every flight lasts the same, so the head lands first and a
+  // flying head means every coin is flying. Then there is no coin to give: the pool is full
+  // size and play never adds to it.
   if (coinPool.empty() || coinPool.front()->gameObject().activeSelf()) {
+    if (coinPool.size() >= size_t(kCoinPoolSize)) return nullptr;
     coin = SpawnCoin();
     if (!coin) return nullptr;
   } else {
@@ -423,12 +432,12 @@ eng::RectTransform* UIManager::GetNextCoin() {
 void UIManager::SendCoinsToMoneyBar(float value, eng::Vec3 pos) {
   const double coins = std::ceil(double(value) / double(valuePerCoin));
   if (!(coins >= 1)) return;  // also a NaN value
-  // A guard against a runaway amount making coins by the million (they are never freed);
-  // far above any burst the game makes.
-  const int n = coins > double(kMaxCoinsPerBurst) ? kMaxCoinsPerBurst : int(coins);
+  // At most the pool: each coin then stands for its share of the value (value / n). The coins
+  // only show the earning; the balance and the counter already hold all of it.
+  const int n = coins > double(kCoinPoolSize) ? kCoinPoolSize : int(coins);
   for (int k = 0; k < n; ++k) {
     eng::RectTransform* coin = GetNextCoin();
-    if (!coin) return;
+    if (!coin) return;  // every coin is flying: this burst shows what it got
     coin->gameObject().SetActive(true);
     const eng::Vec3 p = pos + world().random().InsideUnitSphere() * 0.25f;
     const eng::Vec2 s = WorldPosToScreenPoint(p);

@@ -30,6 +30,8 @@ class UIManager : public eng::Component {
 
   // Driven by the game.
   void UpdateLevelText(int levelNum);
+  // In place of the level number when no level template loads at all.
+  void ShowNoLevelToPlay();
   void UpdateCollectableCounter(float totalMoney);
   void ResetUI();
   void StartToMove();

@@ -9,6 +9,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "support/UniqueTempDir.h"
 
 using namespace eng;
 using enginetest::Recorder;
@@ -21,9 +22,7 @@ struct LoaderTest : ::testing::Test {
   void SetUp() override {
     ClearLog();
     SetLogEcho(false);
-    dir = std::filesystem::temp_directory_path() /
-          ("loader_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = testsupport::MakeUniqueTempDir("loader_test");
     std::filesystem::create_directories(dir / "Resources" / "Templates");
     SetContentRoot(dir.string());
   }

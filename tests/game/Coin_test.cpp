@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MoneyTestScene.h"
+#include "engine/tween/TweenSystem.h"
 
 using namespace game;
 using money_test::MoneyScene;
@@ -31,14 +34,16 @@ TEST_F(MoneyScene, CoinCountIsTheValueOverValuePerCoinRoundedUp) {
   EXPECT_EQ(ui().CoinPool().size(), 20u);
 }
 
-TEST_F(MoneyScene, ABurstOfThirtyRightAfterStartGrowsThePoolToThirty) {
+TEST_F(MoneyScene, ABurstIsAtMostThePoolAndPlayNeverGrowsIt) {
   Start();
   ASSERT_EQ(ui().CoinPool().size(), 20u);
-  ui().SendCoinsToMoneyBar(150, {0, 0, 0});
-  EXPECT_EQ(ui().CoinPool().size(), 30u);
-  EXPECT_EQ(Flying(ui()), 30);
+  ui().SendCoinsToMoneyBar(150, {0, 0, 0});  // 30 coins' worth: the 20 of the pool fly
+  EXPECT_EQ(ui().CoinPool().size(), 20u);
+  EXPECT_EQ(Flying(ui()), 20);
   for (eng::RectTransform* c : ui().CoinPool())
     EXPECT_EQ(c->transform().parent(), &Obj("/Canvas/MoneyText").transform());
+  ui().SendCoinsToMoneyBar(1e30f, {0, 0, 0});  // all flying: nothing more is made
+  EXPECT_EQ(ui().CoinPool().size(), 20u);
 }
 
 TEST_F(MoneyScene, OnlyTheHeadCoinIsReusedAndAFlyingOneNever) {
@@ -46,12 +51,16 @@ TEST_F(MoneyScene, OnlyTheHeadCoinIsReusedAndAFlyingOneNever) {
   ui().SendCoinsToMoneyBar(1, {0, 0, 0});
   eng::RectTransform* first = ui().CoinPool().back();
   EXPECT_TRUE(first->gameObject().activeSelf());
+  const eng::Vec3 firstStart = first->transform().position();
   Step(1.0f);
   ui().SendCoinsToMoneyBar(19 * 5, {0, 0, 0});  // the other 19 free ones
   EXPECT_EQ(ui().CoinPool().size(), 20u);
-  ui().SendCoinsToMoneyBar(1, {0, 0, 0});  // head is the first coin, still flying
-  EXPECT_EQ(ui().CoinPool().size(), 21u);
-  EXPECT_TRUE(first->gameObject().activeSelf());
+  EXPECT_EQ(Flying(ui()), 20);
+  const eng::Vec3 firstHalfWay = first->transform().position();
+  ui().SendCoinsToMoneyBar(1, {2, 0, 0});  // head is the first coin, still flying: none to give
+  EXPECT_EQ(ui().CoinPool().size(), 20u);
+  EXPECT_EQ(first->transform().position(), firstHalfWay) << "a flying coin is not taken";
+  EXPECT_NE(firstHalfWay, firstStart);
 
   Step(1.05f);  // the first coin lands at the counter's pivot and hides
   EXPECT_FALSE(first->gameObject().activeSelf());
@@ -63,11 +72,32 @@ TEST_F(MoneyScene, OnlyTheHeadCoinIsReusedAndAFlyingOneNever) {
   ASSERT_EQ(ui().CoinPool().front(), first);
   ui().SendCoinsToMoneyBar(1, {2, 0, 0});
   EXPECT_EQ(ui().CoinPool().back(), first);
-  EXPECT_EQ(ui().CoinPool().size(), 21u);
+  EXPECT_EQ(ui().CoinPool().size(), 20u);
   const eng::Vec2 from = ui().WorldPosToScreenPoint({2, 0, 0});
   // Within the 0.25-unit scatter of the point, a few dozen pixels at this distance.
   EXPECT_NEAR(first->transform().position().x, from.x, 40);
   EXPECT_NEAR(first->transform().position().y, from.y, 40);
+}
+
+TEST_F(MoneyScene, AtIncomeLevelOneHundredKillsMakeNoCoinPastThePool) {
+  // 1.15^99, about a million a kill: 200,000 coins' worth each. The balance and the counter
+  // take every credit; the coins stay the 20 of the pool, in bursts of at most 20.
+  game::SaveSystem<int32_t>::Save("incomeLevel", 100);
+  Start();
+  const float rate = money().playerIncomeRate;
+  ASSERT_GT(rate, 1e6f);
+  int mostFlying = 0;
+  for (int kill = 0; kill < 120; ++kill) {  // a kill every 0.05 s for 6 s
+    const float before = money().totalMoney;
+    money().EarnMoney(1, {float(kill % 5) - 2, 0, 3});
+    EXPECT_EQ(money().totalMoney, before + rate) << "kill " << kill;
+    mostFlying = std::max(mostFlying, Flying(ui()));
+    Step(0.05f);
+  }
+  EXPECT_EQ(ui().CoinPool().size(), 20u);
+  EXPECT_EQ(mostFlying, 20);
+  EXPECT_EQ(Text("/Canvas/MoneyText"), game::GameManager::KiloFormat(money().totalMoney) + "$");
+  EXPECT_LE(world->Get<eng::TweenSystem>().activeCount(), 64) << "no tween per coin's worth";
 }
 
 TEST_F(MoneyScene, MoneyIconScreenPointIsItsPosition) {

@@ -15,6 +15,7 @@
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Platform.h"
 #include "game/flow/GameManager.h"
+#include "support/UniqueTempDir.h"
 
 namespace combat_test {
 
@@ -41,11 +42,7 @@ struct SceneFixture : ::testing::Test {
   std::unique_ptr<eng::PlatformRecorders> rec;
 
   void SetUp() override {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("combat_" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    dataDir = testsupport::MakeUniqueTempDir("combat");
     eng::SetDataDirectory(dataDir.string());
     eng::SetLogEcho(false);
     eng::ClearLog();

@@ -7,7 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Platform.h"
+#include "game/flow/FinishController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveSystem.h"
 #include "TestFolders.h"
@@ -193,20 +195,106 @@ TEST_F(FlowFixture, OneTemplateIsPlayedForEveryLevelAbove) {
   EXPECT_EQ(LoadedTemplate(), 1);
 }
 
-TEST_F(FlowFixture, AMissingTemplateEndsTheLoadWithoutALevelEvent) {
+TEST_F(FlowFixture, AMissingOrBrokenTemplatePlaysTheFirstOneInstead) {
+  // Level 3 of 4: its file missing, truncated, bad UTF-8, a number past a double, or no
+  // object at all. Each time template 1 plays, with one line from the manager saying so, and
+  // the level keeps its number.
+  const char* broken[] = {nullptr, R"({"name": "Level3", "compo)", "{\"name\": \"Level\xff\"}",
+                          R"({"name": "Level3", "position": [0, 0, 1e400]})", "[]"};
+  for (const char* text : broken) {
+    SCOPED_TRACE(text ? text : "(no file)");
+    world = std::make_unique<eng::World>();
+    std::filesystem::remove_all(folders.resources() / "Levels");
+    WriteLevels(4);
+    std::filesystem::remove(folders.resources() / "Levels" / "Level3.json");
+    if (text) folders.WriteContent("Levels/Level3", text);
+    eng::ClearPrefabCache();
+    eng::ClearLog();
+    SaveSystem<int32_t>::Save("lastLevelNum", 3);
+    LevelManager* lm = MakeManager(4);
+    world->Step(0.016f);
+    EXPECT_EQ(LoadedTemplate(), 1);
+    EXPECT_EQ(lm->GetLevelNum(), 3);
+    EXPECT_EQ(lm->GetLastPlayedLevelNum(), 1);
+    EXPECT_NE(lm->GetLevel(), nullptr);
+    EXPECT_EQ(SaveSystem<int32_t>::Load("lastLoadedLevelNum", 0), 1);
+    EXPECT_EQ(GameManager::GetGamePhase(), Phase::Start);
+    int lines = 0;
+    for (const std::string& l : eng::LogLines())
+      lines += l == "error: no level template at \"Levels/Level3\"; \"Levels/Level1\" plays instead";
+    EXPECT_EQ(lines, 1);
+    lm->NextLevel();  // and the next level is itself again
+    world->Step(0.016f);
+    EXPECT_EQ(LoadedTemplate(), 4);
+  }
+}
+
+TEST_F(FlowFixture, ACountAboveTheFilesFallsBackAndTheFirstTemplateMissingTakesTheNext) {
+  WriteLevels(20);
+  SaveSystem<int32_t>::Save("lastLevelNum", 21);  // levelCount 25, files 1..20
+  LevelManager* lm = MakeManager(25);
+  world->Step(0.016f);
+  EXPECT_EQ(LoadedTemplate(), 1);
+  EXPECT_EQ(lm->GetLevelNum(), 21);
+  lm->RestartLevel();
+  world->Step(0.016f);
+  EXPECT_EQ(LoadedTemplate(), 1);
+
+  std::filesystem::remove(folders.resources() / "Levels" / "Level1.json");
+  eng::ClearPrefabCache();
+  lm->RestartLevel();  // 21 missing, 1 missing too: 2 is the first that loads
+  world->Step(0.016f);
+  EXPECT_EQ(LoadedTemplate(), 2);
+  EXPECT_EQ(GameManager::GetGamePhase(), Phase::Start);
+}
+
+TEST_F(FlowFixture, WhenNoTemplateLoadsTheLoadEndsWithOneLineAndNoLevelEvent) {
   WriteLevels(2);
   LevelManager* lm = MakeManager(3);
+  for (int i = 1; i <= 2; ++i)
+    std::filesystem::remove(folders.resources() / "Levels" / ("Level" + std::to_string(i) + ".json"));
+  eng::ClearPrefabCache();
+  eng::ClearLog();
   lm->NextLevel();
-  lm->NextLevel();  // level 3: no file
   world->Step(0.016f);
   EXPECT_EQ(lm->GetLevel(), nullptr);
-  EXPECT_EQ(lm->GetLastPlayedLevelNum(), 2);
-  EXPECT_EQ(SaveSystem<int32_t>::Load("lastLoadedLevelNum", 0), 2);
   EXPECT_EQ(LoadedTemplate(), 0) << "the old level is gone";
+  EXPECT_EQ(lm->GetLastPlayedLevelNum(), 1);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("lastLoadedLevelNum", 0), 1);
   int loads = 0;
   for (auto& e : rec->analytics.events) loads += e.name == "LevelLoad";
-  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(loads, 1);
+  int lines = 0;
+  for (const std::string& l : eng::LogLines()) lines += l.rfind("error: no level template at \"Levels/Level2\" nor any", 0) == 0;
+  EXPECT_EQ(lines, 1);
   EXPECT_NE(lm->GetLevelTransform(), nullptr) << "throws still have a parent";
+}
+
+TEST_F(FlowFixture, ALevelWithNoFinishLineGetsOneBeyondItsFarthestObject) {
+  folders.WriteContent("Templates/FinishLine", R"({"name": "FinishLine", "components": [{"type": "FinishController"}]})");
+  folders.WriteContent("Levels/Level1", R"({"name": "Level1", "components": [{"type": "Level"}],
+    "children": [{"name": "Gate", "position": [0, 0, 70]}]})");
+  folders.WriteContent("Levels/Level2", R"({"name": "Level2", "components": [{"type": "Level"}],
+    "children": [{"template": "Templates/FinishLine", "position": [0, 0, 55]}]})");
+  eng::ClearPrefabCache();
+  LevelManager* lm = MakeManager(2);
+  auto* finish = lm->GetLevel()->gameObject().GetComponentInChildren<FinishController>();
+  ASSERT_NE(finish, nullptr);
+  EXPECT_FLOAT_EQ(finish->transform().position().z, 80);
+  int lines = 0;
+  for (const std::string& l : eng::LogLines())
+    lines += l == "content error: Resources/Levels/Level1.json: Level1: FinishController: a level needs a finish line; "
+                  "one is placed at z 80";
+  EXPECT_EQ(lines, 1);
+
+  eng::ClearLog();
+  lm->NextLevel();  // a level with its own finish is left as it is
+  world->Step(0.016f);
+  std::vector<FinishController*> finishes;
+  lm->GetLevel()->gameObject().GetComponentsInChildren(finishes);
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_FLOAT_EQ(finishes[0]->transform().position().z, 55);
+  for (const std::string& l : eng::LogLines()) EXPECT_EQ(l.find("content error"), std::string::npos) << l;
 }
 
 TEST_F(FlowFixture, NoTemplatesMeansTheSceneIsTheLevel) {

@@ -30,6 +30,7 @@
 #include "game/flow/SaveSystem.h"
 #include "game/services/SoundOverlapBlocker.h"
 #include "game/ui/UIManager.h"
+#include "support/UniqueTempDir.h"
 
 namespace money_test {
 
@@ -136,11 +137,7 @@ struct MoneyScene : ::testing::Test {
   std::unique_ptr<eng::PlatformRecorders> rec;
 
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("economy_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = testsupport::MakeUniqueTempDir("economy");
     fs::create_directories(root / "content" / "Resources" / "UI");
     fs::create_directories(root / "data");
     std::ofstream(root / "content" / "Resources" / "UI" / "Coin.json")

@@ -165,10 +165,8 @@ TEST(MoneyManagerAlone, MissingManagersSkipTheirStepsWithOneLineEach) {
   eng::SetLogEcho(false);
   eng::ClearLog();
   ForgetReportedMissing();
-  const auto dir = std::filesystem::temp_directory_path() / "economy_alone";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  eng::SetDataDirectory(dir.string());
+  const testsupport::UniqueTempDir dir("economy_alone");
+  eng::SetDataDirectory(dir.path().string());
   {
     eng::World world;
     eng::LoadSceneText(world, R"({"name": "M", "components": [{"type": "MoneyManager"}]})", "scene.json");
@@ -182,5 +180,4 @@ TEST(MoneyManagerAlone, MissingManagersSkipTheirStepsWithOneLineEach) {
   for (const std::string& line : eng::LogLines()) uiLines += line == "error: missing in the scene: UIManager";
   EXPECT_EQ(uiLines, 1);
   eng::SetLogEcho(true);
-  std::filesystem::remove_all(dir);
 }

@@ -68,10 +68,15 @@ TEST_F(InputFixture, MoveHandsOverTheDifferenceAsScreenFractions) {
   input->PointerMove();
   EXPECT_NEAR(mover->GetMovementChange().x, 0.05f, 1e-6f);
   EXPECT_NEAR(mover->GetMovementChange().y, 0.05f, 1e-6f);
-  // The reference point follows the pointer: holding still hands over nothing.
+  // The reference point follows the pointer: holding still adds nothing.
   input->PointerMove();
-  EXPECT_EQ(mover->GetMovementChange(), (eng::Vec2{0, 0}));
+  EXPECT_NEAR(mover->GetMovementChange().x, 0.05f, 1e-6f);
   EXPECT_EQ(input->GetFirstMousePos(), (eng::Vec3{554, 796, 0}));
+  // A further piece before the step is added to the one not yet used.
+  PointerAt(500, 700);
+  input->PointerMove();
+  EXPECT_NEAR(mover->GetMovementChange().x, 0.0f, 1e-6f);
+  EXPECT_NEAR(mover->GetMovementChange().y, 0.0f, 1e-6f);
 }
 
 TEST_F(InputFixture, PressStartsTheRunOnlyWhileWaitingAndNotInShowRoom) {
@@ -99,7 +104,7 @@ TEST_F(InputFixture, PressStartsTheRunOnlyWhileWaitingAndNotInShowRoom) {
     PointerAt(208, 100);
     input->PointerMove();
     EXPECT_NEAR(mover->GetMovementChange().x, 0.1f, 1e-6f);
-    input->PointerUp();
+    input->PointerUp();  // drops the unused piece, so the next case starts from nothing
   }
 }
 
@@ -145,13 +150,13 @@ TEST_F(InputFixture, ZeroSizedScreenSendsNothing) {
   world.input().SetScreen(1080, 1920);
   PointerAt(204, 160);
   input->PointerMove();
-  EXPECT_NEAR(mover->GetMovementChange().x, 0.05f, 1e-6f);
+  EXPECT_NEAR(mover->GetMovementChange().x, 0.25f, 1e-6f);
   EXPECT_EQ(mover->GetMovementChange().y, 0.0f);
 }
 
-// Through the engine's event routing: the press starts the run, and of two movements in one
-// frame only the last reaches the physics step.
-TEST_F(InputFixture, RoutedEventsOnlyTheLastOfAFrameSteers) {
+// Through the engine's event routing: the press starts the run, and both movements of one
+// frame reach the physics step.
+TEST_F(InputFixture, RoutedEventsOfOneFrameAddUp) {
   Queue(eng::PointerEventType::Down, 540, 960);
   Queue(eng::PointerEventType::Move, 594, 960);  // +0.05 of the width
   Queue(eng::PointerEventType::Move, 702, 960);  // +0.10
@@ -160,10 +165,50 @@ TEST_F(InputFixture, RoutedEventsOnlyTheLastOfAFrameSteers) {
   EXPECT_EQ(GameManager::GetGamePhase(), Phase::Running);
   EXPECT_TRUE(input->IsMouseDown());
   ASSERT_NE(mover->GetRigidbody(), nullptr);
-  EXPECT_NEAR(mover->GetRigidbody()->velocity.x, 0.1f * 75, 1e-4f);
+  EXPECT_NEAR(mover->GetRigidbody()->velocity.x, 0.15f * 75, 1e-4f);
 
   Queue(eng::PointerEventType::Up, 702, 960);
   world.Step(0.02f);
   EXPECT_FALSE(input->IsMouseDown());
   EXPECT_EQ(mover->GetRigidbody()->velocity.x, 0.0f);
+}
+
+// A steady swipe of a fraction m of the width moves the character movementSpeed.x * m * the
+// fixed step, whether the browser reports it in few events or many and whatever the display's
+// frame time: pieces that arrive between fixed steps add up instead of replacing each other.
+TEST_F(InputFixture, SwipeDistanceHoldsForEveryEventRateAndFrameTime) {
+  constexpr float kSpeed = 300;
+  constexpr float kFraction = 0.8f;  // of the 1080 px width
+  constexpr double kSwipeSeconds = 0.4;
+  const float fixedStep = world.time().fixedDeltaTime;
+  const float expected = kSpeed * kFraction * fixedStep;
+  GameManager::SetGamePhase(Phase::Running);
+  mover->StartMovement();
+  mover->SetMovementSpeeds(kSpeed, 0);
+  mover->SetLimitX_Both(-100, 100);  // no side limit in the way
+  eng::Rigidbody* body = mover->GetRigidbody();
+  ASSERT_NE(body, nullptr);
+
+  for (int eventsPerSecond : {20, 60, 120, 240}) {
+    for (double frame : {1.0 / 30, 1.0 / 60, 1.0 / 120}) {
+      SCOPED_TRACE(std::to_string(eventsPerSecond) + " events/s, frame " + std::to_string(frame) + " s");
+      body->SetPosition({0, 0, 0});
+      const float startX = 100;
+      Queue(eng::PointerEventType::Down, startX, 960);
+      const int events = int(eventsPerSecond * kSwipeSeconds + 0.5);
+      int sent = 0;
+      // Each event joins the frame during which it happened; the finger then rests for a while
+      // before it lifts, so every piece has had a fixed step.
+      for (double t = frame; sent < events || t < kSwipeSeconds + 0.2; t += frame) {
+        while (sent < events && (sent + 1) / double(eventsPerSecond) <= t + 1e-9) {
+          ++sent;
+          Queue(eng::PointerEventType::Move, startX + 1080 * kFraction * sent / events, 960);
+        }
+        world.Step(float(frame));
+      }
+      Queue(eng::PointerEventType::Up, startX + 1080 * kFraction, 960);
+      world.Step(float(frame));
+      EXPECT_NEAR(body->position().x, expected, 1e-3f);
+    }
+  }
 }

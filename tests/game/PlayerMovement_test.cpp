@@ -106,15 +106,15 @@ TEST_F(MovementFixture, SteeringOffMeansNoClampAndNoSideways) {
   EXPECT_EQ(body->velocity.z, 0.0f);
 }
 
-TEST_F(MovementFixture, InputLastsOneStepAndOnlyTheLastEventCounts) {
+TEST_F(MovementFixture, InputLastsOneStepAndPiecesBeforeItAddUp) {
   mover->StartMovement();
-  mover->SetMovementChange({0.1f, 0});
-  mover->SetMovementChange({0.05f, 0});  // a second pointer event before the step replaces it
+  mover->AddMovementChange({0.1f, 0});
+  mover->AddMovementChange({0.05f, 0});  // a second pointer event before the step adds to it
   world.Step(0.02f);
-  EXPECT_NEAR(body->velocity.x, 0.05f * 75, 1e-5f);
+  EXPECT_NEAR(body->velocity.x, 0.15f * 75, 1e-5f);
   EXPECT_EQ(body->velocity.z, 8.0f);
   // The physics step moved it by that velocity for one fixed step.
-  EXPECT_NEAR(body->position().x, 0.05f * 75 * 0.02f, 1e-5f);
+  EXPECT_NEAR(body->position().x, 0.15f * 75 * 0.02f, 1e-5f);
   EXPECT_NEAR(body->position().z, 5.0f + 8 * 0.02f, 1e-5f);
 
   world.Step(0.02f);  // no new event: forward only

@@ -12,6 +12,7 @@
 #include "game/services/ParticleManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundOverlapBlocker.h"
+#include "support/UniqueTempDir.h"
 
 using namespace game;
 namespace fs = std::filesystem;
@@ -22,9 +23,7 @@ struct ServicesTest : ::testing::Test {
   std::unique_ptr<eng::World> world;
   fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = testsupport::MakeUniqueTempDir("services");
     eng::SetDataDirectory(dir.string());
     eng::SetLogEcho(false);
     eng::ClearLog();

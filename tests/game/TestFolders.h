@@ -1,7 +1,8 @@
 #pragma once
-// A fresh content folder and data folder for one test, named after it, with the engine pointed
-// at them and the caches of earlier tests' files emptied; gone again, log echo back on, when
-// the test ends. Declare it before the test's world, so the world goes first.
+// A fresh content folder and data folder for one test, in a temporary folder of its own (unique
+// per process), with the engine pointed at them and the caches of earlier tests' files emptied;
+// gone again, log echo back on, when the test ends. Declare it before the test's world, so the
+// world goes first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,15 +13,14 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
+#include "support/UniqueTempDir.h"
 
 namespace gametest {
 
 class TestFolders {
  public:
   explicit TestFolders(const std::string& prefix)
-      : root_(std::filesystem::temp_directory_path() /
-              (prefix + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::remove_all(root_);
+      : dir_(prefix), root_(dir_.path()) {
     std::filesystem::create_directories(resources());
     std::filesystem::create_directories(root_ / "data");
     eng::SetContentRoot((root_ / "content").string());
@@ -32,7 +32,6 @@ class TestFolders {
   }
   ~TestFolders() {
     eng::SetLogEcho(true);
-    std::filesystem::remove_all(root_);
   }
   TestFolders(const TestFolders&) = delete;
   TestFolders& operator=(const TestFolders&) = delete;
@@ -46,6 +45,7 @@ class TestFolders {
   }
 
  private:
+  testsupport::UniqueTempDir dir_;
   std::filesystem::path root_;
 };
 

@@ -7,6 +7,7 @@
 
 using namespace game;
 using money_test::MoneyScene;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,6 +22,13 @@ TEST_F(MoneyScene, FreshStartShowsLevelOneAndNoMoney) {
   EXPECT_TRUE(Shown("/Canvas/Buttons"));
   EXPECT_FALSE(Shown("/Canvas/SuccessPanel"));
   EXPECT_EQ(ui().CoinPool().size(), 20u);
+}
+
+TEST_F(MoneyScene, WhenNoLevelTemplateLoadsTheScreenSaysSo) {
+  for (int i = 1; i <= 2; ++i) fs::remove(root / "content" / "Resources" / "Levels" / ("Level" + std::to_string(i) + ".json"));
+  eng::ClearPrefabCache();
+  Start();
+  EXPECT_EQ(Text("/Canvas/LevelText"), "NO LEVEL TO PLAY");
 }
 
 TEST_F(MoneyScene, LabelsReplaceTheirPlaceholders) {

@@ -197,6 +197,37 @@ def broken_field_is_one_error(run):
     check(state.get("phase") == "Running", "the game did not go on: phase %r" % state.get("phase"))
 
 
+def missing_level_plays_another(run):
+    """A content copy missing one level file, and one whose levelCount is above the files
+    shipped: the level keeps its number, another template plays, one line says so."""
+    run.play("boot", [], seconds=0.1)
+    raw = bytearray(open(os.path.join(run.data, "lastLoadedLevelNum.vexil"), "rb").read())
+    content = os.path.join(run.work, "content")
+    shutil.copytree(CONTENT, content)
+    os.remove(os.path.join(content, "Resources", "Levels", "Level3.json"))
+    scene_path = os.path.join(content, "scene.json")
+    scene = open(scene_path).read()
+    count = '"levelCount": 20'
+    check(count in scene, "scene.json has no levelCount of 20 to raise")
+
+    for name, level, scene_text in (("missing", 3, scene), ("above", 22, scene.replace(count, '"levelCount": 25'))):
+        open(scene_path, "w").write(scene_text)
+        for f in os.listdir(run.data):
+            os.remove(os.path.join(run.data, f))
+        raw[49:53] = struct.pack("<i", level)
+        with open(os.path.join(run.data, "lastLevelNum.vexil"), "wb") as f:
+            f.write(raw)
+        state = run.play(name, tap(0.3, TAP), seconds=3, content=content)
+        errors = content_errors(state)
+        wanted = 'error: no level template at "Levels/Level%d"; "Levels/Level1" plays instead' % level
+        check(errors == [wanted], "%s: expected the one line %r, got %s" % (name, wanted, errors))
+        check(state.get("level") == level and state.get("template") == 1,
+              "%s: level %r template %r" % (name, state.get("level"), state.get("template")))
+        check(state.get("phase") == "Running", "%s: the level does not play: phase %r" % (name, state.get("phase")))
+        check(state.get("texts", {}).get("Canvas/SafeArea/LevelText") == "LEVEL %d" % level,
+              "%s: the level label reads %r" % (name, state.get("texts", {}).get("Canvas/SafeArea/LevelText")))
+
+
 def fps_counter_only_on_request(run):
     """The frame-rate display stays hidden unless the app is started with --show-fps."""
     plain = run.play("plain", [], seconds=0.5)
@@ -227,13 +258,36 @@ def progress_survives_restart(run):
     check(run.saved_int("powerLevel") == 2, "powerLevel saved as %r" % run.saved_int("powerLevel"))
 
 
+def swipe(start, x_from, x_to, seconds=0.3, rate=60, y=900):
+    """One finger drag at a steady pace, then a rest before it lifts so every piece is used."""
+    lines = ["%.3f down %d %d" % (start, x_from, y)]
+    count = max(1, int(seconds * rate))
+    for i in range(1, count + 1):
+        lines.append("%.3f move %.1f %d" % (start + i / rate, x_from + (x_to - x_from) * i / count, y))
+    lines.append("%.3f up %d %d" % (start + seconds + 0.3, x_to, y))
+    return lines
+
+
+def full_width_swipe_crosses_track(run):
+    """A drag across the whole screen width takes the runner from one side limit to the other."""
+    script = tap(0.3, TAP) + swipe(0.6, 0, SCREEN[0]) + swipe(1.4, SCREEN[0], 0)
+    right = run.play("right", tap(0.3, TAP) + swipe(0.6, 0, SCREEN[0]), seconds=1.3)
+    x = right.get("playerPosition", [0])[0]
+    check(x >= 2.8, "after a full-width drag to the right the runner is at x %.2f, short of the limit 3" % x)
+    left = run.play("left", script, seconds=2.1)
+    x = left.get("playerPosition", [0])[0]
+    check(x <= -2.8, "a full-width drag back to the left ends at x %.2f, short of the limit -3" % x)
+
+
 SCENARIOS = {
+    "full_width_swipe_crosses_track": full_width_swipe_crosses_track,
     "fps_counter_only_on_request": fps_counter_only_on_request,
     "level1_win_and_next": level1_win_and_next,
     "upgrades_stop_at_the_cap": upgrades_stop_at_the_cap,
     "failed_level_restarts": failed_level_restarts,
     "broken_field_is_one_error": broken_field_is_one_error,
     "progress_survives_restart": progress_survives_restart,
+    "missing_level_plays_another": missing_level_plays_another,
 }
 
 

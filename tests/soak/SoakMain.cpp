@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,22 +41,56 @@ struct Options {
   double maxLevelSeconds = 600;
 };
 
-bool ParseOptions(int argc, char** argv, Options& o) {
+constexpr const char* kUsage =
+    "usage: soak_bot [--levels N] [--warmup N] [--report-every N] [--seed N] [--max-level-seconds S]\n";
+
+// Past these a soak would not end in any useful time.
+constexpr long long kMostLevels = 1'000'000;
+constexpr double kLongestLevelSeconds = 86400;
+
+// A whole decimal number from lo to hi, all of the text.
+bool ToInt(const char* text, long long lo, long long hi, long long& out) {
+  if (!*text) return false;
+  errno = 0;
+  char* end = nullptr;
+  out = std::strtoll(text, &end, 10);
+  return errno == 0 && *end == '\0' && out >= lo && out <= hi;
+}
+
+// False with one line in `error` for a bad flag or value; --help sets `help`.
+bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (i + 1 >= argc) return false;
+    if (flag == "--help" || flag == "-h") {
+      help = true;
+      continue;
+    }
+    const bool known = flag == "--levels" || flag == "--warmup" || flag == "--report-every" || flag == "--seed" ||
+                       flag == "--max-level-seconds";
+    if (!known) return error = "unknown option \"" + flag + "\"", false;
+    if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) return error = flag + " needs a value", false;
     const char* value = argv[++i];
-    char* end = nullptr;
-    if (flag == "--levels") o.levels = std::strtoll(value, &end, 10);
-    else if (flag == "--warmup") o.warmup = std::strtoll(value, &end, 10);
-    else if (flag == "--report-every") o.reportEvery = std::strtoll(value, &end, 10);
-    else if (flag == "--seed") o.seed = std::strtoull(value, &end, 10);
-    else if (flag == "--max-level-seconds") o.maxLevelSeconds = std::strtod(value, &end);
-    else return false;
-    if (!end || *end != '\0') return false;
+    const std::string got = ", got \"" + std::string(value) + "\"";
+    long long n = 0;
+    if (flag == "--max-level-seconds") {
+      char* end = nullptr;
+      const double d = std::strtod(value, &end);
+      if (!*value || *end || !(d >= 1 && d <= kLongestLevelSeconds))
+        return error = "--max-level-seconds expects seconds from 1 to 86400" + got, false;
+      o.maxLevelSeconds = d;
+    } else if (flag == "--seed") {
+      if (!ToInt(value, 0, 1LL << 62, n)) return error = "--seed expects a whole number >= 0" + got, false;
+      o.seed = uint64_t(n);
+    } else {
+      const long long lo = flag == "--warmup" ? 0 : 1;
+      if (!ToInt(value, lo, kMostLevels, n))
+        return error = flag + " expects a whole number from " + std::to_string(lo) + " to 1000000" + got, false;
+      (flag == "--levels" ? o.levels : flag == "--warmup" ? o.warmup : o.reportEvery) = n;
+    }
   }
   if (o.warmup < 0) o.warmup = std::max<int64_t>(1, o.levels / 10);
-  return o.levels > 0 && o.warmup < o.levels && o.reportEvery > 0 && o.maxLevelSeconds > 0;
+  if (o.warmup >= o.levels) return error = "--warmup must be below --levels", false;
+  return true;
 }
 
 }  // namespace
@@ -64,10 +99,15 @@ using namespace soak;
 
 int main(int argc, char** argv) {
   Options o;
-  if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: soak_bot [--levels N] [--warmup N] [--report-every N] [--seed N] [--max-level-seconds S]\n");
+  bool help = false;
+  std::string error;
+  if (!ParseOptions(argc, argv, o, help, error)) {
+    std::fprintf(stderr, "soak_bot: %s\n", error.c_str());
     return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   namespace fs = std::filesystem;
   std::string dataDir = (fs::temp_directory_path() / "soak_XXXXXX").string();

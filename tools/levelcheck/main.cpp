@@ -12,7 +12,9 @@
 // about 8 units to 3 or less at level 20; the person winning levels 1 to 10 and at least half
 // of 11 to 20; and power and width reaching their caps, if at all, only in the last third.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <cstring>
 #include <filesystem>
@@ -40,13 +42,14 @@ struct Options {
   std::string contentDir;
 };
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random,person]\n"
-               "                  [--seed N] [--out DIR] [--content DIR] [--no-shop]\n"
-               "  --fast     only the best policy (\"gates\")\n"
-               "  --no-shop  every level from a fresh save, no upgrades bought\n");
-}
+constexpr const char* kUsage =
+    "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random,person]\n"
+    "                  [--seed N] [--out DIR] [--content DIR] [--no-shop]\n"
+    "  --fast     only the best policy (\"gates\")\n"
+    "  --no-shop  every level from a fresh save, no upgrades bought\n";
+
+// Level numbers a check may ask for: past these a run would not end in any useful time.
+constexpr int kMostLevel = 1000;
 
 bool ParsePolicies(const std::string& list, std::vector<std::string>& out) {
   out.clear();
@@ -64,41 +67,67 @@ bool ParsePolicies(const std::string& list, std::vector<std::string>& out) {
   return !out.empty();
 }
 
-bool Parse(int argc, char** argv, Options& o) {
+// A whole decimal number from lo to hi, all of the text.
+bool ToInt(const std::string& text, long long lo, long long hi, long long& out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  out = std::strtoll(text.c_str(), &end, 10);
+  return errno == 0 && *end == '\0' && out >= lo && out <= hi;
+}
+
+// False with one line in `error` for a bad flag or value; --help sets `help`.
+bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--fast") {
+    const char* v = nullptr;
+    auto value = [&] {
+      if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    const std::string range = "from 1 to " + std::to_string(kMostLevel);
+    long long n = 0, m = 0;
+    if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--fast") {
       o.fast = true;
     } else if (a == "--no-shop") {
       o.shop = false;
     } else if (a == "--levels") {
-      const char* v = next();
-      if (!v || std::sscanf(v, "%d-%d", &o.first, &o.last) != 2) return false;
+      if (!value()) return false;
+      const std::string text = v;
+      const size_t dash = text.find('-');
+      if (dash == std::string::npos || !ToInt(text.substr(0, dash), 1, kMostLevel, n) ||
+          !ToInt(text.substr(dash + 1), n, kMostLevel, m))
+        return error = "--levels expects A-B with A <= B, " + range + ", got \"" + text + "\"", false;
+      o.first = int(n);
+      o.last = int(m);
     } else if (a == "--level") {
-      const char* v = next();
-      if (!v || std::sscanf(v, "%d", &o.first) != 1) return false;
-      o.last = o.first;
+      if (!value()) return false;
+      if (!ToInt(v, 1, kMostLevel, n)) return error = "--level expects a level " + range + ", got \"" + v + "\"", false;
+      o.first = o.last = int(n);
     } else if (a == "--policies") {
-      const char* v = next();
-      if (!v || !ParsePolicies(v, o.policies)) return false;
+      if (!value()) return false;
+      if (!ParsePolicies(v, o.policies))
+        return error = "--policies expects names from centre, gates, random, person, got \"" + std::string(v) + "\"", false;
     } else if (a == "--seed") {
-      const char* v = next();
-      if (!v) return false;
-      o.seed = std::strtoull(v, nullptr, 10);
+      if (!value()) return false;
+      if (!ToInt(v, 0, 1LL << 62, n)) return error = "--seed expects a whole number >= 0, got \"" + std::string(v) + "\"", false;
+      o.seed = uint64_t(n);
     } else if (a == "--out") {
-      const char* v = next();
-      if (!v) return false;
+      if (!value()) return false;
       o.outDir = v;
     } else if (a == "--content") {
-      const char* v = next();
-      if (!v) return false;
+      if (!value()) return false;
       o.contentDir = v;
     } else {
-      return false;
+      return error = "unknown option \"" + a + "\"", false;
     }
   }
-  if (o.first < 1 || o.last < o.first) return false;
   if (o.policies.empty()) {
     if (o.fast) o.policies = {kBestPolicy};
     else o.policies.assign(std::begin(kAllPolicies), std::end(kAllPolicies));
@@ -123,9 +152,15 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!Parse(argc, argv, o)) {
-    Usage();
+  bool help = false;
+  std::string error;
+  if (!Parse(argc, argv, o, help, error)) {
+    std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
     return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   eng::SetLogEcho(false);
   if (!o.contentDir.empty()) eng::SetContentRoot(o.contentDir);
