@@ -17,6 +17,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerMovementController.h"
+#include "game/player/PlayerVisualController.h"
+#include "engine/anim/Animator.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -73,6 +75,11 @@ void FillGameState(eng::World& world, nlohmann::json& s) {
   for (const auto& [name, card] : cards)
     if (card) shop[name] = {{"look", LookName(*card)}, {"level", card->GetLevel()}, {"price", card->GetCurrentCost()}};
   s["shop"] = shop;
+  // How far the runner's model leans forward (degrees): about 80 once knocked down.
+  if (auto* pv = game::PlayerVisualController::Instance; pv && pv->GetAnimator()) {
+    float pitch = pv->GetAnimator()->transform().localRotation().ToEuler().x;
+    s["runnerPitch"] = pitch > 180 ? pitch - 360 : pitch;
+  }
   nlohmann::json texts = nlohmann::json::object();
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectTexts(r->gameObject(), texts);
