@@ -329,17 +329,21 @@ def shop_reads_at_a_glance(run):
     script = ["0.100 key Space"]
     rich = run.play("rich", script, seconds=0.3)
     check(looks(rich)["power"] == "Affordable" and looks(rich)["income"] == "Affordable", "with 500: %s" % looks(rich))
+    cap = int(power_card().get("maxLevel", 5))
+    cost = sum(bought_prices(run, cap - 1))
+    presses = int(cost // 500) + 2
+    script = ["%.3f key Space" % (0.1 + 0.05 * i) for i in range(presses)]
     t = 0.5
-    for _ in range(12):
+    for _ in range(cap + 1):
         script += click(t, POWER_BUTTON)
         t += 0.3
     script += click(t, "Canvas/UpgradeButtons/Length/Button")
     bought = run.play("bought", script, seconds=t + 0.5)
     check(looks(bought)["power"] == "Max", "power bought out: %s" % looks(bought))
     check(looks(bought)["width"] == "Affordable", "width still for sale: %s" % looks(bought))
-    spent = 500 - bought["money"]
+    spent = 500 * presses - bought["money"]
     check(run.saved_int("lengthLevel") is None, "a press on the coming-soon length card bought something")
-    check(abs(spent - sum(bought_prices(run, 4))) < 0.01, "spent %r on four power levels" % spent)
+    check(abs(spent - cost) < 0.05, "spent %r on power up to its cap, expected %r" % (spent, cost))
     check(bought.get("sounds", {}).get("buy") == bought["shop"]["power"]["level"] - 1,
           "one purchase sound per purchase: %s" % bought.get("sounds"))
 

@@ -40,13 +40,16 @@ struct Options {
   uint64_t seed = 7;
   std::string outDir = ".";
   std::string contentDir;
+  levelcheck::Wallet wallet;  // what the player brings to the first level checked
 };
 
 constexpr const char* kUsage =
     "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random,person]\n"
-    "                  [--seed N] [--out DIR] [--content DIR] [--no-shop]\n"
+    "                  [--seed N] [--out DIR] [--content DIR] [--no-shop] [--wallet I,P,W,MONEY]\n"
     "  --fast     only the best policy (\"gates\")\n"
-    "  --no-shop  every level from a fresh save, no upgrades bought\n";
+    "  --no-shop  every level from a fresh save, no upgrades bought\n"
+    "  --wallet   the upgrade levels and balance brought to the first level checked (to try one\n"
+    "             level as a career would reach it)\n";
 
 // Level numbers a check may ask for: past these a run would not end in any useful time.
 constexpr int kMostLevel = 1000;
@@ -124,6 +127,12 @@ bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
     } else if (a == "--content") {
       if (!value()) return false;
       o.contentDir = v;
+    } else if (a == "--wallet") {
+      if (!value()) return false;
+      levelcheck::Wallet& w = o.wallet;
+      if (std::sscanf(v, "%d,%d,%d,%f", &w.incomeLevel, &w.powerLevel, &w.widthLevel, &w.money) != 4 ||
+          w.incomeLevel < 1 || w.powerLevel < 1 || w.widthLevel < 1 || !(w.money >= 0))
+        return error = "--wallet expects income,power,width,money (levels from 1), got \"" + std::string(v) + "\"", false;
     } else {
       return error = "unknown option \"" + a + "\"", false;
     }
@@ -169,7 +178,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> problems;
   // The best policy's career decides what every policy brings to a level; without it in the
   // list the wallet stays fresh.
-  levelcheck::Wallet wallet;
+  levelcheck::Wallet wallet = o.wallet;
   const bool career = o.shop && std::find(o.policies.begin(), o.policies.end(), kBestPolicy) != o.policies.end();
   std::vector<std::string> order = o.policies;
   if (career) {  // the best policy first: its earnings carry on to the next level

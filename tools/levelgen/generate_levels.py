@@ -22,7 +22,12 @@ LEVELS_DIR = os.path.join(ROOT, "content", "Resources", "Levels")
 TEMPLATES_DIR = os.path.join(ROOT, "content", "Resources", "Templates")
 
 TRACK_WIDTH = 7.0
-PRESSURE_STEP = 0.2
+# How much bigger than written each level's crowds are, and how much faster they come (the
+# spawn wait is divided by it): the curve's climb, tuned with tools/levelcheck so that the best
+# player's closest call falls from about 8 units at level 1 to under 3 at level 20, with the
+# upgrades a player who wins every level can buy by then.
+PRESSURE = [1.0, 1.0, 1.0, 1.1, 1.2, 1.5, 1.7, 1.9, 2.1, 2.3,
+            2.6, 2.8, 3.0, 3.2, 3.4, 3.6, 3.8, 4.0, 4.2, 4.4]
 GATE_X = 1.55
 GATE_WIDTH = 2.9
 # One hue per stat for a gain, red for a loss whatever the stat, so a gate reads at a glance.
@@ -35,7 +40,7 @@ ADD_LABELS = ["SPEED", "WIDTH", "POWER"]
 
 
 
-def upgrade_extremes():
+def upgrade_extremes(templates_dir=TEMPLATES_DIR):
     """The starting stats with no upgrades and with every power and width upgrade bought, read
     from the shop (Templates/HUD.json) and the runner (Templates/Player.json)."""
     def find(node, type_name):
@@ -47,9 +52,9 @@ def upgrade_extremes():
             if found:
                 return found
         return None
-    with open(os.path.join(TEMPLATES_DIR, "HUD.json"), encoding="utf-8") as f:
+    with open(os.path.join(templates_dir, "HUD.json"), encoding="utf-8") as f:
         hud = json.load(f)
-    with open(os.path.join(TEMPLATES_DIR, "Player.json"), encoding="utf-8") as f:
+    with open(os.path.join(templates_dir, "Player.json"), encoding="utf-8") as f:
         player = find(json.load(f), "PlayerShootingController")
     power_buys = find(hud, "IncrementalPowerController").get("maxLevel", 5) - 1
     width_buys = find(hud, "IncrementalWidthController").get("maxLevel", 5) - 1
@@ -124,7 +129,7 @@ LEVELS = [
         ("gates", 108, ("width", 0.5, True), ("speed", 0.5, False)),
     ]),
     dict(length=136, crowd=(6, 8), delay=0.65, spawn=(12, 5.0), pieces=[
-        ("gates", 22, ("speed", -0.5, True), ("power", 6, False)),
+        ("gates", 22, ("speed", -0.5, True), ("power", 3, True)),
         ("block", 36, -2.0, 1.8),
         ("gates", 50, ("width", 0.8, True), ("width", 0.75, False)),
         ("crowd", 62, 9, 11),
@@ -138,7 +143,7 @@ LEVELS = [
         ("gates", 40, ("speed", 0.5, False), ("speed", 1.0, True)),
         ("block", 54, 1.8, 2.0),
         ("crowd", 64, 10, 11),
-        ("gates", 76, ("width", 2.0, False), ("power", -1, True)),
+        ("gates", 76, ("width", 0.9, True), ("power", -1, True)),
         ("sweeper", 92, 0.0),
         ("gates", 106, ("speed", -0.5, True), ("power", 2, True)),
         ("pad", 120, -2.0, -1),
@@ -164,7 +169,7 @@ LEVELS = [
         ("gates", 76, ("speed", 0.5, False), ("speed", 1.0, True)),
         ("crowd", 90, 12, 13),
         ("sweeper", 102, 1.5),
-        ("gates", 116, ("width", -0.8, True), ("width", 2.5, False)),
+        ("gates", 116, ("width", -0.8, True), ("width", 1.0, True)),
         ("pad", 130, -2.0, -1),
         ("gates", 142, ("power", 3, True), ("speed", -1.0, True)),
     ]),
@@ -182,11 +187,11 @@ LEVELS = [
         ("gates", 154, ("speed", 0.5, True), ("width", 0.5, True)),
     ]),
     dict(length=176, crowd=(9, 10), delay=0.55, spawn=(12, 5.6), pieces=[
-        ("gates", 22, ("power", 6, False), ("width", -0.5, True)),
+        ("gates", 22, ("power", 3, True), ("width", -0.5, True)),
         ("crowd", 34, 11, 12),
         ("gates", 46, ("speed", -0.8, True), ("speed", 1.0, True)),
         ("block", 58, 1.8, 2.0),
-        ("gates", 70, ("width", 2.0, False), ("width", 0.5, True)),
+        ("gates", 70, ("width", 0.9, True), ("width", 0.5, True)),
         ("sweeper", 84, -1.5),
         ("gates", 96, ("power", -2, True), ("power", 2, True)),
         ("crowd", 110, 13, 15),
@@ -202,7 +207,7 @@ LEVELS = [
         ("block", 60, -2.0, 1.8),
         ("gates", 72, ("power", 2, True), ("speed", -0.8, True)),
         ("sweeper", 86, 1.5),
-        ("gates", 98, ("width", 2.5, False), ("width", -0.8, True)),
+        ("gates", 98, ("width", 1.0, True), ("width", -0.8, True)),
         ("crowd", 112, 14, 15),
         ("gates", 124, ("speed", -1.0, True), ("speed", 3.0, False)),
         ("pad", 138, 2.0, 1),
@@ -232,7 +237,7 @@ LEVELS = [
         ("block", 60, 1.8, 2.0),
         ("gates", 72, ("speed", -1.0, True), ("speed", 1.2, True)),
         ("sweeper", 86, -1.5),
-        ("gates", 98, ("width", -0.8, True), ("width", 3.0, False)),
+        ("gates", 98, ("width", -0.8, True), ("width", 1.2, True)),
         ("crowd", 112, 15, 16),
         ("pad", 124, 2.0, 1),
         ("gates", 136, ("power", 1, False), ("power", 3, True)),
@@ -245,7 +250,7 @@ LEVELS = [
         ("crowd", 34, 13, 14),
         ("gates", 46, ("speed", 1.0, True), ("width", -0.6, True)),
         ("block", 58, -2.0, 1.8),
-        ("gates", 70, ("width", 2.0, False), ("speed", -0.8, True)),
+        ("gates", 70, ("width", 0.9, True), ("speed", -0.8, True)),
         ("crowd", 82, 15, 16),
         ("sweeper", 94, 1.5),
         ("gates", 106, ("speed", 3.5, False), ("power", -2, True)),
@@ -261,9 +266,9 @@ LEVELS = [
         ("gates", 38, ("speed", -0.8, True), ("speed", 1.0, True)),
         ("crowd", 50, 14, 15),
         ("block", 60, 2.0, 1.8),
-        ("gates", 72, ("power", 6, False), ("power", -1, True)),
+        ("gates", 72, ("power", 3, True), ("power", -1, True)),
         ("sweeper", 86, 0.0),
-        ("gates", 98, ("width", 3.0, False), ("speed", -1.0, True)),
+        ("gates", 98, ("width", 1.2, True), ("speed", -1.0, True)),
         ("crowd", 112, 16, 17),
         ("pad", 124, 2.0, 1),
         ("gates", 136, ("speed", 1.2, True), ("power", -2, True)),
@@ -294,7 +299,7 @@ LEVELS = [
         ("gates", 38, ("speed", -1.0, True), ("speed", 1.2, True)),
         ("crowd", 50, 15, 16),
         ("block", 60, 2.0, 1.8),
-        ("gates", 72, ("width", 3.0, False), ("power", -2, True)),
+        ("gates", 72, ("width", 1.2, True), ("power", -2, True)),
         ("sweeper", 86, 1.5),
         ("gates", 98, ("power", 1, False), ("power", 3, True)),
         ("crowd", 112, 17, 18),
@@ -573,8 +578,8 @@ def finish_line_template():
 
 
 def pressure(number):
-    """How much bigger than written the crowds of a level are: the curve's steady climb."""
-    return 1.0 if number <= 5 else 1.0 + (number - 5) * PRESSURE_STEP
+    """How much bigger than written the crowds of a level are: the curve's climb."""
+    return PRESSURE[number - 1]
 
 
 def scaled(number, low, high):
@@ -582,12 +587,12 @@ def scaled(number, low, high):
     return int(round(low * k)), int(round(high * k))
 
 
-def build_level(number, plan):
+def build_level(number, plan, templates_dir=TEMPLATES_DIR):
     crowd = scaled(number, *plan["crowd"])
     delay = round(plan["delay"] / pressure(number), 3)
     children = [track(plan["length"]), spawner(plan["spawn"][0], plan["spawn"][1], crowd, delay)]
     counters = {}
-    looks = set_gate_looks(number, plan["pieces"], upgrade_extremes())
+    looks = set_gate_looks(number, plan["pieces"], upgrade_extremes(templates_dir))
     for piece in plan["pieces"]:
         kind, z = piece[0], piece[1]
         counters[kind] = counters.get(kind, 0) + 1
@@ -623,7 +628,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     stale = []
     outputs = [(os.path.join(args.templates, "FinishLine.json"), finish_line_template())]
-    outputs += [(os.path.join(args.out, "Level%d.json" % n), build_level(n, plan)) for n, plan in enumerate(LEVELS, 1)]
+    outputs += [(os.path.join(args.out, "Level%d.json" % n), build_level(n, plan, args.templates)) for n, plan in enumerate(LEVELS, 1)]
     for path, tree in outputs:
         text = compact_json.dumps(tree) + "\n"
         if args.check:
