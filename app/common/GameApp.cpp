@@ -9,12 +9,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/platform/DataDirectory.h"
+#include "game/flow/SaveStore.h"
 
 namespace app {
 
 GameApp::GameApp() : world_(std::make_unique<eng::World>()), driver_(std::make_unique<eng::HeadlessDriver>(*world_)) {}
 
-GameApp::~GameApp() = default;
+// A clean exit: every save is on disk before the process goes.
+GameApp::~GameApp() { game::SaveStore::Flush(); }
 
 bool GameApp::Start(const AppOptions& o, std::string& error) {
   if (!o.dataDir.empty()) eng::SetDataDirectory(o.dataDir);

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   loop.screenshotFrame = options.screenshotFrames > 0 ? options.screenshotFrames : 0;
   loop.bench = bench;
   loop.label = "game";
+  loop.targetFrameRate = [&game] { return game.world().time().targetFrameRate; };
   // A script or a fixed frame count replays exactly as the headless runner would: the
   // driver feeds the script and steps on the fixed frame time. Otherwise the clock steps.
   const bool driven = !options.script.empty() || options.frames > 0;

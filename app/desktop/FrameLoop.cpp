@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "app/desktop/FrameStats.h"
 #include "app/shell/Screenshot.h"
 #include "app/shell/Window.h"
+#include "engine/core/FramePacer.h"
 
 namespace desktop {
 
@@ -20,7 +23,14 @@ int RunFrameLoop(shell::Window& window, const LoopOptions& o,
   FrameStats times;
   double last = window.Now();
   int64_t count = 0;
+  eng::FramePacer pacer;
   while (!window.ShouldClose()) {
+    if (!fixedFrames && o.targetFrameRate) {
+      // A rate the game asked for: wait out the rest of this frame's interval.
+      const int rate = o.targetFrameRate();
+      for (double t = window.Now(); !pacer.StartFrameIfDue(t, rate); t = window.Now())
+        std::this_thread::sleep_for(std::chrono::duration<double>(pacer.SecondsUntilDue(t, rate)));
+    }
     double now = window.Now();
     if (count > 10) times.Add(now - last);  // the first frames warm the driver up
     // A stall (a dragged window, a breakpoint) must not become one huge game step.

@@ -18,6 +18,9 @@ struct LoopOptions {
   int64_t screenshotFrame = 0;  // 0: the last frame when `frames` is set, else frame 60
   bool bench = false;         // print the median and worst frame time at the end
   std::string label;          // what the benchmark line says was drawn
+  // The frame rate the game asks for (its Time::targetFrameRate), read before every frame;
+  // 0 or below, or no function, leaves the pace to the display. Not used for `frames` runs.
+  std::function<int()> targetFrameRate;
 };
 
 // Draws frames until the window closes (or `frames` are done). `frame(dt, width, height)`

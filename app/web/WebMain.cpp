@@ -19,7 +19,9 @@
 #include "app/web/WebPlatform.h"
 #include "app/web/WebServices.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Input.h"
+#include "game/flow/SaveStore.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ struct WebGame {
   app::GameApp app;
   shell::Window window;
   shell::WorldView view;
+  eng::FramePacer pacer;
   double lastTime = 0;
   double gameSeconds = 0;
   long frames = 0;
@@ -52,6 +55,8 @@ void UpdateSafeArea(eng::Input& input, int width, int height) {
 void Frame() {
   WebGame& game = *g_game;
   const double now = game.window.Now();
+  // A rate the game asked for: skip animation frames until the next one is due.
+  if (!game.pacer.StartFrameIfDue(now, game.app.world().time().targetFrameRate)) return;
   const double dt = std::clamp(now - game.lastTime, 0.0, kMaxFrameSeconds);
   game.lastTime = now;
 
@@ -100,6 +105,8 @@ void Start() {
   // Start puts in the desktop's services (analytics files, xdg-open); the browser has its
   // own. Nothing has reported anything yet: the scene's first runs come with the first frame.
   web::InstallPlatformServices();
+  // A level's end copies the saves to IndexedDB at once, not at the next write-back.
+  game::SaveStore::SetPersistHook(web::PersistDataDirectoryNow);
 
   auto audio = std::make_unique<shell::OpenAlAudioDevice>();
   audio->Open();

@@ -6,6 +6,7 @@ extern "C" {
 // Implemented in web_platform.js.
 void web_mount_persistent(const char* path, void (*onReady)());
 void web_persist_data();
+void web_persist_now();
 void web_vibrate(const int* pattern, int count);
 int web_open_url(const char* url);
 void web_log_analytics(const char* line);
@@ -32,6 +33,7 @@ void MountPersistentDirectory(const char* path, void (*onReady)()) {
 }
 
 void PersistDataDirectory() { web_persist_data(); }
+void PersistDataDirectoryNow() { web_persist_now(); }
 
 void Vibrate(const int* patternMs, int count) {
   if (patternMs && count > 0) web_vibrate(patternMs, count);

@@ -13,6 +13,8 @@ void MountPersistentDirectory(const char* path, void (*onReady)());
 // Writes the mounted folder back to IndexedDB. Call after every save; calls that come while
 // a write-back runs are folded into one more.
 void PersistDataDirectory();
+// The same at once, skipping the wait between write-backs: a level's end.
+void PersistDataDirectoryNow();
 
 // Vibration API pattern: on, off, on, ... in milliseconds. Does nothing where the browser
 // has no vibration.

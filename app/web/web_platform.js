@@ -6,9 +6,13 @@ mergeInto(LibraryManager.library, {
   // the mounted folder is written back on its own, so no save path has to remember to ask.
   // The write-back waits for the current wasm call to finish (a save is a write to a
   // temporary file and a rename; the database must see the renamed file) and runs one at a
-  // time: changes that land while one is in flight queue exactly one more.
+  // time: changes that land while one is in flight queue exactly one more. Write-backs start
+  // at most every minGapMs, so a burst of saves (a kill pays money, each a save) is copied
+  // once; a level's end (web_persist_now) and a hidden or closed page copy at once.
   $WebStore: {
     mountPath: null,
+    minGapMs: 250,
+    lastStart: -Infinity,
     timer: null,
     syncing: false,
     pending: false,
@@ -21,11 +25,13 @@ mergeInto(LibraryManager.library, {
     },
     schedule: function() {
       if (WebStore.mountPath === null || WebStore.timer !== null) return;
-      WebStore.timer = setTimeout(function() { WebStore.timer = null; WebStore.persist(); }, 0);
+      var wait = Math.max(0, WebStore.lastStart + WebStore.minGapMs - performance.now());
+      WebStore.timer = setTimeout(function() { WebStore.timer = null; WebStore.persist(); }, wait);
     },
     persist: function() {
       if (WebStore.syncing) { WebStore.pending = true; return; }
       WebStore.syncing = true;
+      WebStore.lastStart = performance.now();
       FS.syncfs(false, function(error) {
         WebStore.syncing = false;
         if (error) console.error('storage: could not write saves to IndexedDB: ' + error);
@@ -96,6 +102,9 @@ mergeInto(LibraryManager.library, {
 
   web_persist_data__deps: ['$WebStore'],
   web_persist_data: function() { WebStore.schedule(); },
+
+  web_persist_now__deps: ['$WebStore'],
+  web_persist_now: function() { WebStore.flush(); },
 
   web_vibrate: function(patternPtr, count) {
     if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;

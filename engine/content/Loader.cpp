@@ -1,4 +1,5 @@
 // Builds objects from content data: the scene file and templates from the resources folder.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -80,13 +81,21 @@ class Builder {
                    "no template at \"" + it->get<std::string>() + "\"");
         return nullptr;
       }
+      // A template inside itself would nest until the depth limit, an error at every level.
+      if (std::find(openTemplates_.begin(), openTemplates_.end(), p.data->path) != openTemplates_.end()) {
+        ctx_.Error(parent ? parent->gameObject().path() : "", "template",
+                   "\"" + p.data->path + "\" includes itself; the copy is left out");
+        return nullptr;
+      }
       if (++nestedTemplates_ > 4096) {
         ctx_.Error("", "template", "too many nested templates");
         return nullptr;
       }
       std::string savedFile = ctx_.file;
       ctx_.file = p.data->file;
+      openTemplates_.push_back(p.data->path);
       o = Build(p.data->root, parent, depth + 1);
+      openTemplates_.pop_back();
       ctx_.file = savedFile;
       if (!o) return nullptr;
     } else {
@@ -209,8 +218,14 @@ class Builder {
     }
   }
 
+ public:
+  // The templates being built, outermost first: the one copied and those it includes.
+  void EnterTemplate(const std::string& path) { openTemplates_.push_back(path); }
+
+ private:
   LoadContext ctx_;
   int nestedTemplates_ = 0;
+  std::vector<std::string> openTemplates_;
 };
 
 GameObject* InstantiateImpl(const Prefab& prefab, Transform* parent, const Vec3* pos, const Quat* rot) {
@@ -218,6 +233,7 @@ GameObject* InstantiateImpl(const Prefab& prefab, Transform* parent, const Vec3*
   if (!prefab || !world) return nullptr;
   world->BeginBatch();
   Builder b(*world, prefab.data->file);
+  b.EnterTemplate(prefab.data->path);
   GameObject* root = b.Build(prefab.data->root, parent);
   if (root) {
     if (pos) root->transform().SetPosition(*pos);
@@ -336,6 +352,12 @@ bool ReadColor(const Json& v, Color& out, std::string& err) {
   }
   err = "expected a colour: \"#rrggbb\" or [r, g, b(, a)]";
   return false;
+}
+
+std::string NumberText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
 }
 
 bool ReadEnum(const Json& v, int& out, const char* const* names, size_t count, std::string& err) {

@@ -55,6 +55,7 @@ bool ReadRecord(const std::type_info& type, void* object, const Json& v, LoadCon
 bool ReadFloats(const Json& v, float* out, int n, std::string& err);
 bool ReadColor(const Json& v, Color& out, std::string& err);
 bool ReadEnum(const Json& v, int& out, const char* const* names, size_t count, std::string& err);
+std::string NumberText(double v);
 void AddReference(LoadContext& ctx, const Json& v,
                   std::function<bool(GameObject*, std::string&)> apply, bool& ok,
                   std::string& err);
@@ -168,6 +169,32 @@ struct MemberField final : FieldInfo {
   }
 };
 
+// A number field with a rule: `safe` turns what content gave into the value to use (the same
+// value when it is sound). A value the rule changes is one content error naming what was
+// expected and what is used, and the load goes on with the safe value.
+template <class C, class M>
+struct CheckedNumberField final : FieldInfo {
+  M C::*member;
+  M (*safe)(M given, M current);
+  const char* expected;
+  bool Read(void* object, const Json& v, LoadContext& ctx, std::string& err) const override {
+    M given{};
+    if (!ReadValue(given, v, ctx, err)) return false;
+    M& slot = Holder<C>(object)->*member;
+    const M used = safe(given, slot);
+    slot = used;
+    if (used == given) return true;
+    // In a record (a list item) the context names the list; the field is added to it.
+    std::string field = ctx.fieldPath;
+    if (field.size() < name.size() || field.compare(field.size() - name.size(), name.size(), name) != 0)
+      field += std::string(field.empty() ? "" : ".") + name;
+    ctx.Error(ctx.object ? ctx.object->path() : "", field,
+              std::string("expected ") + expected + ", got " + NumberText(double(given)) + "; " +
+                  NumberText(double(used)) + " is used");
+    return true;
+  }
+};
+
 template <class C, class E>
 struct NamedEnumField final : FieldInfo {
   E C::*member;
@@ -193,6 +220,20 @@ class TypeBuilder {
     auto f = std::make_unique<detail::MemberField<T, M>>();
     f->name = name;
     f->member = static_cast<M T::*>(member);
+    Replace(std::move(f));
+    return *this;
+  }
+
+  // A number field whose value passes `safe` (see CheckedNumberField); `expected` says what a
+  // sound value is, for the error line: "a number above 0".
+  template <class M, class C>
+  TypeBuilder& Field(const char* name, M C::*member, M (*safe)(M given, M current), const char* expected) {
+    static_assert(std::is_base_of_v<C, T> && std::is_arithmetic_v<M>);
+    auto f = std::make_unique<detail::CheckedNumberField<T, M>>();
+    f->name = name;
+    f->member = static_cast<M T::*>(member);
+    f->safe = safe;
+    f->expected = expected;
     Replace(std::move(f));
     return *this;
   }

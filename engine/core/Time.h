@@ -14,7 +14,7 @@ struct Time {
   double unscaledTime = 0;
   double fixedTime = 0;         // game time of the last fixed step
   uint64_t frameCount = 0;
-  int targetFrameRate = -1;     // -1: platform default; the shell reads it
+  int targetFrameRate = -1;     // -1: platform default; the shells pace to it (FramePacer)
   bool inFixedStep = false;
 };
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
+#include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
 
 using game::SaveSystem;
@@ -25,6 +26,7 @@ const std::string& KeyFile() {
     if (!mkdtemp(dir.data())) std::abort();
     eng::SetDataDirectory(dir);
     eng::SetLogEcho(false);
+    game::SaveStore::SetBackgroundWriter(false);  // each input's saves done before the next
     return dir + "/fuzzed.vexil";
   }();
   return path;

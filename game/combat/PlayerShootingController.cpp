@@ -1,6 +1,8 @@
 #include "game/combat/PlayerShootingController.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
@@ -16,11 +18,20 @@
 #include "game/services/SoundManager.h"
 #include "game/common/Tags.h"
 #include "game/flow/SaveSystem.h"
+#include "game/flow/SavedValues.h"
 #include "game/player/PlayerVisualController.h"
 
 namespace game {
 
 ENG_REGISTER_COMPONENT(PlayerShootingController);
+
+namespace {
+// Content may set a large power step and a save a high level: summed wide, kept in 32 bits,
+// and the power limits bring it back in ChangePower.
+int32_t SaturatedInt32(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
 
 void PlayerShootingController::Reflect(eng::TypeBuilder<PlayerShootingController>& t) {
   t.Field("spawnPoint", &PlayerShootingController::spawnPoint)
@@ -50,13 +61,17 @@ void PlayerShootingController::OnDestroyed() {
 }
 
 void PlayerShootingController::OnFirstRun() {
-  const int32_t widthLevel = SaveSystem<int32_t>::Load("widthLevel", 1);
+  auto* widthButton = IncrementalWidthController::Instance;
+  const int32_t widthLevel = RestoredUpgradeLevel("widthLevel", SaveSystem<int32_t>::Load("widthLevel", 1),
+                                                  widthButton ? widthButton->HighestLevel() : kMaxUpgradeLevel);
   startingWidth = startingWidth + widthChangePerIncremental * float(widthLevel - 1);
   ChangeWidth(startingWidth, false);
   if (IncrementalWidthController::Instance) IncrementalWidthController::Instance->SetLevel(widthLevel, false);
 
-  const int32_t powerLevel = SaveSystem<int32_t>::Load("powerLevel", 1);
-  startingPower = startingPower + powerChangePerIncremental * (powerLevel - 1);
+  auto* powerButton = IncrementalPowerController::Instance;
+  const int32_t powerLevel = RestoredUpgradeLevel("powerLevel", SaveSystem<int32_t>::Load("powerLevel", 1),
+                                                  powerButton ? powerButton->HighestLevel() : kMaxUpgradeLevel);
+  startingPower = SaturatedInt32(int64_t(startingPower) + int64_t(powerChangePerIncremental) * (powerLevel - 1));
   ChangePower(startingPower, false);
   if (IncrementalPowerController::Instance) IncrementalPowerController::Instance->SetLevel(powerLevel, false);
 
@@ -143,7 +158,7 @@ void PlayerShootingController::UpgradeStartingWidth() {
 }
 
 void PlayerShootingController::UpgradeStartingPower() {
-  startingPower = startingPower + powerChangePerIncremental;
+  startingPower = SaturatedInt32(int64_t(startingPower) + powerChangePerIncremental);
   ChangePower(startingPower, false);
 }
 

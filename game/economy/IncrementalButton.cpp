@@ -13,7 +13,9 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/RequiredInstance.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
+#include "game/flow/SavedValues.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIManager.h"
 
@@ -56,7 +58,7 @@ void IncrementalButton::OnFirstRun() {
   if (!rules().restoresOwnLevel) return;
   // Levels bought in earlier runs of the app: the button's price and level, and the effect
   // replayed once per purchase so it compounds exactly as the purchases did.
-  const int saved = SaveSystem<int32_t>::Load(rules().saveKey, 1);
+  const int saved = RestoredUpgradeLevel(rules().saveKey, SaveSystem<int32_t>::Load(rules().saveKey, 1), HighestLevel());
   SetLevel(saved, false);
   for (int i = 1; i < saved; ++i) rules().applyEffect(*this);
 }
@@ -113,18 +115,33 @@ void IncrementalButton::OnClick() {
   MoneyManager* money = Required(MoneyManager::Instance, "MoneyManager");
   if (!money || money->totalMoney < currentCost) return;
   const float before = money->totalMoney;
-  money->SpendMoney(currentCost);
+  {
+    // The price paid and the level bought reach the disk together or not at all: a kill
+    // between the two must not take the money and keep the upgrade.
+    SaveStore::Batch purchase;
+    money->SpendMoney(currentCost);
+    currentCost = RaisedCost(currentCost, costUpgradeRate);
+    rules().applyEffect(*this);
+    level = level + 1;
+    SaveSystem<int32_t>::Save(rules().saveKey, level);
+  }
   if (UIManager* ui = UIManager::Instance) ui->CountMoneyDown(before, money->totalMoney);
   Pop(Card());
-  currentCost = RaisedCost(currentCost, costUpgradeRate);
-  rules().applyEffect(*this);
-  level = level + 1;
-  SaveSystem<int32_t>::Save(rules().saveKey, level);
   UpdateTexts();
   CheckMoneyEnough();
   rules().refreshAfterPurchase(*this);
   if (auto* sound = Required(SoundManager::Instance, "SoundManager")) sound->PlaySoon(sound_tags::kButtonClick);
   eng::Platform::haptics().MediumImpact();
+}
+
+int IncrementalButton::HighestLevel() const {
+  float cost = startingCost;
+  int reached = 1;
+  while (reached < kMaxUpgradeLevel && std::isfinite(cost)) {
+    cost = RaisedCost(cost, costUpgradeRate);
+    ++reached;
+  }
+  return reached;
 }
 
 void IncrementalButton::SetLevel(int newLevel, bool save) {

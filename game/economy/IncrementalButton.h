@@ -33,6 +33,9 @@ class IncrementalButton : public eng::Component, public eng::IPointerDownHandler
   void CheckMoneyEnough();
   // Sets the level and its price without applying any effect; saves the level if asked.
   void SetLevel(int level, bool save);
+  // The highest level purchases can reach: the first whose price is no longer a finite
+  // amount (no balance pays for the next), and at most kMaxUpgradeLevel.
+  int HighestLevel() const;
   void UpdateTexts();
 
   Look GetLook() const;

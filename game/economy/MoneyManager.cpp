@@ -1,7 +1,9 @@
 #include "game/economy/MoneyManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
@@ -15,6 +17,7 @@
 #include "game/economy/IncrementalWidthController.h"
 #include "game/economy/RequiredInstance.h"
 #include "game/flow/SaveSystem.h"
+#include "game/flow/SavedValues.h"
 #include "game/services/ParticleManager.h"
 #include "game/ui/UIManager.h"
 
@@ -24,15 +27,22 @@ namespace {
 constexpr const char* kTotalMoneyKey = "totalMoney";
 constexpr int kPrebuiltMoneyObjects = 20;
 constexpr float kSpaceBarMoney = 500;
+// The most money objects one explosion makes: a large sum is fewer objects worth more each.
+constexpr int kMostMoneyObjects = 1000;
+
+// A divisor from content: zero, negative or not a number keeps the default.
+float PositiveOrCurrent(float given, float current) { return given > 0 && std::isfinite(given) ? given : current; }
+int32_t WithinMostMoneyObjects(int32_t given, int32_t) { return std::clamp(given, 0, kMostMoneyObjects); }
 }  // namespace
 
 ENG_REGISTER_COMPONENT(MoneyManager);
 
 void MoneyManager::Reflect(eng::TypeBuilder<MoneyManager>& t) {
   t.Enum("sendingMoneyInUI", &MoneyManager::sendingMoneyInUI, {"Coin", "FloatingText", "Particle"})
-      .Field("moneyValPer3dMoneyObj", &MoneyManager::moneyValPer3dMoneyObj)
+      .Field("moneyValPer3dMoneyObj", &MoneyManager::moneyValPer3dMoneyObj, PositiveOrCurrent, "a number above 0")
       .Field("moneyPrefab_3d", &MoneyManager::moneyPrefab_3d)
-      .Field("minimumMoneyCount", &MoneyManager::minimumMoneyCount)
+      .Field("minimumMoneyCount", &MoneyManager::minimumMoneyCount, WithinMostMoneyObjects,
+             "a whole number from 0 to 1000")
       .Field("moneyParent", &MoneyManager::moneyParent);
 }
 
@@ -43,7 +53,7 @@ void MoneyManager::OnDestroyed() {
 }
 
 void MoneyManager::OnFirstRun() {
-  totalMoney = SaveSystem<float>::Load(kTotalMoneyKey, totalMoney);
+  totalMoney = RestoredMoney(kTotalMoneyKey, SaveSystem<float>::Load(kTotalMoneyKey, totalMoney), totalMoney);
   if (auto* ui = Required(UIManager::Instance, "UIManager")) ui->UpdateCollectableCounter(totalMoney);
   if (auto* b = Required(IncrementalWidthController::Instance, "IncrementalWidthController"))
     b->CheckMoneyEnough();
@@ -71,6 +81,8 @@ void MoneyManager::EarnMoney(float addition, eng::Vec3 pos) {
   if (addition == 0) return;
   const float credited = playerIncomeRate * addition;
   totalMoney += credited;
+  // The balance stays a number a save can restore: past the largest float it stays there.
+  if (std::isinf(totalMoney) && totalMoney > 0) totalMoney = std::numeric_limits<float>::max();
   SaveBalance();
   switch (sendingMoneyInUI) {
     case SendingMoneyInUI::Particle:
@@ -132,6 +144,7 @@ eng::Routine MoneyManager::PlayMoneyExplosion(float moneyVal, std::vector<eng::V
   const double count = std::floor(double(moneyVal / moneyValPer3dMoneyObj));
   int n = count >= double(INT_MAX) ? INT_MAX : (count > double(INT_MIN) ? int(count) : INT_MIN);
   if (n < minimumMoneyCount) n = minimumMoneyCount;
+  if (n > kMostMoneyObjects) n = kMostMoneyObjects;
   if (n < 1) co_return;  // a minimum of 0 or below and a small value: nothing to divide by
   const float incomePerMoney = moneyVal / static_cast<float>(n);
   const float spawnStep = moneySpawnDuration / static_cast<float>(n);

@@ -10,7 +10,9 @@
 #include "game/common/KiloFormat.h"
 #include "game/economy/MoneyManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
+#include "game/flow/SavedValues.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
 #include "game/common/Tags.h"
@@ -75,7 +77,8 @@ void GameManager::PlayerFinished() {
   With(CameraController::Instance, [](CameraController& m) { m.PlayConfettiFXs(); });
   With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kLevelWon); });
   With(UIManager::Instance, [](UIManager& m) { m.Invoke("ShowSuccessPanel", 1.5f); });
-  SaveSystem<int32_t>::Save("lastLevelNum", level + 1);
+  SaveSystem<int32_t>::Save("lastLevelNum", NextLevelNumber(level));
+  SaveStore::PushNow();  // a level's end: everything saved goes to storage now
   if (tarvelOn) eng::Platform::publisherAnalytics().LevelCompleted(level);
   eng::Platform::analytics().CustomEvent("LevelCompleted", LevelPayload(level, templateNum));
   eng::Platform::haptics().Success();
@@ -102,6 +105,7 @@ void GameManager::PlayerFailed() {
     m.StopAllEnemies();
     m.StopSpawning();
   });
+  SaveStore::PushNow();  // a level's end: everything saved goes to storage now
   const int level = LevelNum();
   const int templateNum = TemplateNum();
   if (tarvelOn) eng::Platform::publisherAnalytics().LevelFailed(level);

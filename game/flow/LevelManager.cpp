@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/SaveSystem.h"
+#include "game/flow/SavedValues.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -49,8 +50,8 @@ void LevelManager::OnDestroyed() {
 
 void LevelManager::OnFirstRun() {
   if (lockFPS) world().time().targetFrameRate = targetFrameRate;
-  currentLevelNum = SaveSystem<int32_t>::Load("lastLevelNum", currentLevelNum);
-  lastPlayedLevelNum = SaveSystem<int32_t>::Load("lastLoadedLevelNum", 0);
+  currentLevelNum = RestoredLevelNumber("lastLevelNum", SaveSystem<int32_t>::Load("lastLevelNum", currentLevelNum));
+  lastPlayedLevelNum = RestoredTemplateNumber("lastLoadedLevelNum", SaveSystem<int32_t>::Load("lastLoadedLevelNum", 0));
   if (levelCount != 0) {
     LoadLevel(false);
   } else {
@@ -96,7 +97,7 @@ void LevelManager::EnsureFinishLine(eng::GameObject& level, int n) {
 }
 
 void LevelManager::NextLevel() {
-  currentLevelNum += 1;
+  currentLevelNum = NextLevelNumber(currentLevelNum);
   LoadLevel(false);
 }
 
@@ -116,7 +117,7 @@ void LevelManager::LoadLevel(bool restart) {
   int n;
   if (currentLevelNum <= levelCount) {
     n = currentLevelNum;
-  } else if (levelCount == 1 || restart) {
+  } else if ((levelCount == 1 || restart) && lastPlayedLevelNum >= 1) {
     n = lastPlayedLevelNum;
   } else {
     do {

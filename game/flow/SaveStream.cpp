@@ -22,8 +22,10 @@ constexpr int32_t kRootObjectId = 1;
 constexpr int32_t kNoHeaders = -1;
 constexpr char kMemberName[] = "m_value";
 
+// Appends to a caller's buffer, so a buffer kept between saves is reused without allocating.
 class Writer {
  public:
+  explicit Writer(std::vector<uint8_t>& bytes) : bytes_(bytes) { bytes_.clear(); }
   void Byte(uint8_t b) { bytes_.push_back(b); }
   void Int32(int32_t v) {
     uint32_t u;
@@ -45,10 +47,9 @@ class Writer {
     Byte(static_cast<uint8_t>(n));
     bytes_.insert(bytes_.end(), s.begin(), s.end());
   }
-  std::vector<uint8_t> Take() { return std::move(bytes_); }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t>& bytes_;
 };
 
 class Reader {
@@ -158,38 +159,55 @@ constexpr char kBooleanClass[] = "System.Boolean";
 
 }  // namespace
 
-std::vector<uint8_t> EncodeSaveStream(int32_t value) {
-  Writer w;
+void EncodeSaveStream(int32_t value, std::vector<uint8_t>& out) {
+  Writer w(out);
   WriteBoxedHeader(w, kInt32Class, kPrimitiveInt32);
   w.Int32(value);
   w.Byte(kMessageEnd);
-  return w.Take();
 }
 
-std::vector<uint8_t> EncodeSaveStream(float value) {
-  Writer w;
+void EncodeSaveStream(float value, std::vector<uint8_t>& out) {
+  Writer w(out);
   WriteBoxedHeader(w, kSingleClass, kPrimitiveSingle);
   w.Float(value);
   w.Byte(kMessageEnd);
-  return w.Take();
 }
 
-std::vector<uint8_t> EncodeSaveStream(bool value) {
-  Writer w;
+void EncodeSaveStream(bool value, std::vector<uint8_t>& out) {
+  Writer w(out);
   WriteBoxedHeader(w, kBooleanClass, kPrimitiveBoolean);
   w.Byte(value ? 1 : 0);
   w.Byte(kMessageEnd);
-  return w.Take();
 }
 
-std::vector<uint8_t> EncodeSaveStream(const std::string& value) {
-  Writer w;
+void EncodeSaveStream(const std::string& value, std::vector<uint8_t>& out) {
+  Writer w(out);
   WriteHeader(w);
   w.Byte(kBinaryObjectString);
   w.Int32(kRootObjectId);
   w.LengthPrefixed(value);
   w.Byte(kMessageEnd);
-  return w.Take();
+}
+
+std::vector<uint8_t> EncodeSaveStream(int32_t value) {
+  std::vector<uint8_t> out;
+  EncodeSaveStream(value, out);
+  return out;
+}
+std::vector<uint8_t> EncodeSaveStream(float value) {
+  std::vector<uint8_t> out;
+  EncodeSaveStream(value, out);
+  return out;
+}
+std::vector<uint8_t> EncodeSaveStream(bool value) {
+  std::vector<uint8_t> out;
+  EncodeSaveStream(value, out);
+  return out;
+}
+std::vector<uint8_t> EncodeSaveStream(const std::string& value) {
+  std::vector<uint8_t> out;
+  EncodeSaveStream(value, out);
+  return out;
 }
 
 bool DecodeSaveStream(const uint8_t* data, size_t size, int32_t& out) {

@@ -13,6 +13,11 @@ std::vector<uint8_t> EncodeSaveStream(int32_t value);
 std::vector<uint8_t> EncodeSaveStream(float value);
 std::vector<uint8_t> EncodeSaveStream(bool value);
 std::vector<uint8_t> EncodeSaveStream(const std::string& value);
+// The same bytes into `out`, replacing what it held; no allocation once it has the room.
+void EncodeSaveStream(int32_t value, std::vector<uint8_t>& out);
+void EncodeSaveStream(float value, std::vector<uint8_t>& out);
+void EncodeSaveStream(bool value, std::vector<uint8_t>& out);
+void EncodeSaveStream(const std::string& value, std::vector<uint8_t>& out);
 
 // Parses a whole file. True and `out` set only when the bytes are exactly one well-formed
 // stream whose root is a value of that type; `out` is left alone otherwise.

@@ -1,5 +1,7 @@
 #include "game/services/ObjectPooler.h"
 
+#include <algorithm>
+
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
@@ -12,8 +14,17 @@ namespace game {
 ENG_REGISTER_COMPONENT(ObjectPooler);
 ENG_REGISTER_RECORD(ObjectPooler::Pool);
 
+namespace {
+// Copies a pool makes up front. Each costs memory and start-up time, and a size far past what a
+// level turns over (900 enemies ship) would exhaust the machine before the game starts.
+constexpr int32_t kMostCopies = 20000;
+int32_t WithinMostCopies(int32_t given, int32_t) { return std::clamp(given, 0, kMostCopies); }
+}  // namespace
+
 void ObjectPooler::Pool::Reflect(eng::TypeBuilder<Pool>& t) {
-  t.Field("tag", &Pool::tag).Field("prefab", &Pool::prefab).Field("size", &Pool::size);
+  t.Field("tag", &Pool::tag)
+      .Field("prefab", &Pool::prefab)
+      .Field("size", &Pool::size, WithinMostCopies, "a whole number from 0 to 20000");
 }
 
 void ObjectPooler::Reflect(eng::TypeBuilder<ObjectPooler>& t) { t.Field("pools", &ObjectPooler::pools); }

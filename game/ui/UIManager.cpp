@@ -47,6 +47,9 @@ struct EasingField final : eng::FieldInfo {
 }  // namespace
 
 namespace {
+// A divisor from content: zero, negative or not a number keeps the default.
+float PositiveOrCurrent(float given, float current) { return given > 0 && std::isfinite(given) ? given : current; }
+
 // The coin pool, made at start-up, and so also the most coins one burst sends: a burst of a
 // rich player's kill would otherwise make thousands of coins (never freed), each a tween,
 // and the game would grind. Ordinary play (one coin a kill) keeps fewer than 20 in flight.
@@ -90,7 +93,7 @@ void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
       .Field("keepOneButtonOnFinishMenu", &UIManager::keepOneButtonOnFinishMenu)
       .Field("orTextOnFinishMenu", &UIManager::orTextOnFinishMenu)
       .Field("chooseButtonOnFinishMenu", &UIManager::chooseButtonOnFinishMenu)
-      .Field("valuePerCoin", &UIManager::valuePerCoin)
+      .Field("valuePerCoin", &UIManager::valuePerCoin, PositiveOrCurrent, "a number above 0")
       .Field("coinPrefab", &UIManager::coinPrefab)
       .Field("coinMovementTime", &UIManager::coinMovementTime)
       .Field("completionText", &UIManager::completionText)

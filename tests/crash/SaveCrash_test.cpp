@@ -1,6 +1,12 @@
 // Kills a process that keeps saving, at random moments, and checks after each kill that every
-// key still reads a value the writer had saved: the old one or the one being written, never
-// the default once a save has finished, never a torn mix.
+// key's file holds a value the process had saved: the old one or the one being written, never
+// nothing once a save has reached the disk, never a torn mix.
+//
+// Two ways of saving, the second argument: "flushed" waits after every save until the
+// background writer has it on disk, so each kill lands at a known step; "busy" saves as the
+// game does, without waiting, so the kill finds the writer in the middle of its work and any
+// step between the last one known on disk and the last one handed over is acceptable.
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cstdint>
@@ -19,6 +25,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
+#include "game/flow/SaveStore.h"
+#include "game/flow/SaveStream.h"
 #include "game/flow/SaveSystem.h"
 
 using game::SaveSystem;
@@ -40,78 +48,97 @@ int32_t IntAt(int32_t step) { return step * 7919; }
 float FloatAt(int32_t step) { return static_cast<float>(step) * 0.25f + 0.5f; }
 bool BoolAt(int32_t step) { return step % 2 == 1; }
 
-[[noreturn]] void RunWriter(Progress& p) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
-  for (;;) {
-    const int32_t step = ++p.next;
-    p.pending[kInt] = step;
-    SaveSystem<int32_t>::Save(kKeyNames[kInt], IntAt(step));
-    p.done[kInt] = step;
-    p.pending[kFloat] = step;
-    SaveSystem<float>::Save(kKeyNames[kFloat], FloatAt(step));
-    p.done[kFloat] = step;
-    p.pending[kBool] = step;
-    SaveSystem<bool>::Save(kKeyNames[kBool], BoolAt(step));
-    p.done[kBool] = step;
+bool g_busy = false;
+
+// In busy mode `pending` is the last step handed to the store and `done` the last one known to
+// be on disk (after a Flush every few steps).
+template <class T>
+void SaveStep(Progress& p, Key k, int32_t step, T value) {
+  p.pending[k] = step;
+  SaveSystem<T>::Save(kKeyNames[k], value);
+  if (!g_busy || step % 16 == 0) {
+    game::SaveStore::Flush();
+    p.done[k] = step;
   }
 }
 
-// Loading with two different defaults tells a stored value from a fallback to the default.
+[[noreturn]] void RunWriter(Progress& p) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
+  eng::SetLogEcho(false);
+  for (;;) {
+    const int32_t step = ++p.next;
+    SaveStep<int32_t>(p, kInt, step, IntAt(step));
+    SaveStep<float>(p, kFloat, step, FloatAt(step));
+    SaveStep<bool>(p, kBool, step, BoolAt(step));
+  }
+}
+
+// The file as another program would read it: the store's own reader is not used here, so the
+// checking side never takes the folder from the writer.
 template <class T>
-bool LoadStored(const char* key, T a, T b, T& out) {
-  const T first = SaveSystem<T>::Load(key, a);
-  const T second = SaveSystem<T>::Load(key, b);
-  out = first;
-  return first == second;
+bool LoadStored(const char* key, T& out) {
+  std::FILE* f = std::fopen((eng::DataDirectory() + "/" + key + ".vexil").c_str(), "rb");
+  if (!f) return false;
+  uint8_t bytes[256];
+  const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+  return game::DecodeSaveStream(bytes, n, out);
 }
 
 // A save may have finished just before the kill without being marked done, so after the
 // checks the key's done step is set to whichever step the file turned out to hold.
 bool CheckKey(Key k, Progress& p, int round) {
   const int32_t done = p.done[k], pending = p.pending[k];
-  bool stored = false, matches = false, isPending = false;
+  bool stored = false;
+  int32_t step = -1;  // the step the file holds, -1 for none in range
+  auto find = [&](auto valueAt, auto value) {
+    // Newest first: where steps share a value (the boolean), the newest counts.
+    const int32_t oldest = std::max(done, 1);
+    for (int32_t s = pending; s >= oldest && s >= 1; --s) {
+      if (!g_busy && s != done && s != pending) continue;
+      if (valueAt(s) == value) return s;
+    }
+    return int32_t(-1);
+  };
   switch (k) {
     case kInt: {
       int32_t v;
-      stored = LoadStored<int32_t>(kKeyNames[k], -1, -2, v);
-      isPending = pending != 0 && v == IntAt(pending);
-      matches = (done != 0 && v == IntAt(done)) || isPending;
+      stored = LoadStored<int32_t>(kKeyNames[k], v);
+      if (stored) step = find(IntAt, v);
       break;
     }
     case kFloat: {
       float v;
-      stored = LoadStored<float>(kKeyNames[k], -1.0f, -2.0f, v);
-      isPending = pending != 0 && v == FloatAt(pending);
-      matches = (done != 0 && v == FloatAt(done)) || isPending;
+      stored = LoadStored<float>(kKeyNames[k], v);
+      if (stored) step = find(FloatAt, v);
       break;
     }
     case kBool: {
       bool v;
-      stored = LoadStored<bool>(kKeyNames[k], false, true, v);
-      // Two values only: where both steps wrote the same one, counting it as the pending
-      // step's is harmless, as both stay acceptable.
-      isPending = pending != 0 && v == BoolAt(pending);
-      matches = (done != 0 && v == BoolAt(done)) || isPending;
+      stored = LoadStored<bool>(kKeyNames[k], v);
+      if (stored) step = find(BoolAt, v);
       break;
     }
     default: break;
   }
-  if (!stored && done == 0) {  // nothing known saved yet
-    p.pending[k] = 0;
-    return true;
-  }
+  // Nothing known on disk yet. The step being written stays acceptable: a batch cut short
+  // is written again by the next start, from its journal.
+  if (!stored && done == 0) return true;
   if (!stored) {
-    std::fprintf(stderr, "round %d: %s reads the default after step %" PRId32 " was saved\n",
+    std::fprintf(stderr, "round %d: %s holds no value after step %" PRId32 " was on disk\n",
                  round, kKeyNames[k], done);
     return false;
   }
-  if (!matches) {
-    std::fprintf(stderr, "round %d: %s holds a value of neither step %" PRId32 " nor %" PRId32 "\n",
+  if (step < 0) {
+    std::fprintf(stderr, "round %d: %s holds a value of no step from %" PRId32 " to %" PRId32 "\n",
                  round, kKeyNames[k], done, pending);
     return false;
   }
-  if (isPending) p.done[k] = pending;
-  p.pending[k] = p.done[k].load();
+  // A save may have reached the disk just before the kill without being marked done, so the
+  // key's known step becomes whichever step the file turned out to hold. In busy mode a later
+  // step handed over may still arrive, from the journal of a batch cut short.
+  p.done[k] = step;
+  if (!g_busy) p.pending[k] = step;
   return true;
 }
 
@@ -119,7 +146,8 @@ bool CheckKey(Key k, Progress& p, int round) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 300;
-  const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))
+  g_busy = argc > 2 && std::strcmp(argv[2], "busy") == 0;
+  const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
                                  : std::random_device{}();
 
   std::string dir = (std::filesystem::temp_directory_path() / "save_crash_XXXXXX").string();
@@ -164,8 +192,8 @@ int main(int argc, char** argv) {
     midSaveKills += midSave ? 1 : 0;
   }
 
-  std::printf("seed %u: %d rounds, %" PRId32 " save steps, %d kills during a save, %d failures\n",
-              seed, rounds, progress->next.load(), midSaveKills, failures);
+  std::printf("%s, seed %u: %d rounds, %" PRId32 " save steps, %d kills during a save, %d failures\n",
+              g_busy ? "busy" : "flushed", seed, rounds, progress->next.load(), midSaveKills, failures);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   if (failures == 0 && midSaveKills == 0) {

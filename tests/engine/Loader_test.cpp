@@ -125,3 +125,38 @@ TEST_F(LoaderTest, TemplatesAreCopiedWithTheirPlacementOrAGivenOne) {
   EXPECT_NEAR(e1->transform().position().z, 7, 1e-6);
   EXPECT_NE(world.Find("Holder/E1/Body"), nullptr);
 }
+
+TEST_F(LoaderTest, ATemplateThatIncludesItselfIsOneErrorAndTheRestLoads) {
+  WriteTemplate("Templates/Loop", R"({"name": "Loop", "children": [{"name": "Kept"}, {"template": "Templates/Loop"}]})");
+  WriteTemplate("Templates/Ping", R"({"name": "Ping", "children": [{"template": "Templates/Pong"}]})");
+  WriteTemplate("Templates/Pong", R"({"name": "Pong", "children": [{"template": "Templates/Ping"}]})");
+  WriteTemplate("Templates/Leaf", R"({"name": "Leaf"})");
+  struct Case {
+    const char* scene;
+    const char* kept;      // an object the load still makes
+    const char* cut;       // the object left out
+    const char* template_;  // the template the error names
+  };
+  const Case cases[] = {
+      {R"({"template": "Templates/Loop"})", "Loop/Kept", "Loop/Loop", "Templates/Loop"},
+      {R"({"template": "Templates/Ping"})", "Ping/Pong", "Ping/Pong/Ping", "Templates/Ping"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    World w;
+    ClearLog();
+    EXPECT_EQ(LoadSceneText(w, c.scene, "scene.json"), 1);
+    EXPECT_NE(w.Find(c.kept), nullptr);
+    EXPECT_EQ(w.Find(c.cut), nullptr);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(std::string("\"") + c.template_ + "\" includes itself"), std::string::npos) << Errors()[0];
+  }
+  // The same template twice side by side is no loop.
+  ClearLog();
+  World w;
+  LoadSceneText(w, R"({"name": "Two", "children": [{"template": "Templates/Leaf", "name": "A"},
+                                                   {"template": "Templates/Leaf", "name": "B"}]})", "scene.json");
+  EXPECT_NE(w.Find("Two/A"), nullptr);
+  EXPECT_NE(w.Find("Two/B"), nullptr);
+  EXPECT_TRUE(Errors().empty());
+}

@@ -38,13 +38,15 @@ struct EnemyFixture : combat_test::SceneFixture {
     e->OnObjectSpawn();
     return e;
   }
-  // Death reaches the effects, the money and the sound; these stand in the scene for it.
+  // Death reaches the effects, the money and the sound; these stand in the scene for it, with
+  // the blocker that runs the shared sound throttle down between sounds.
   void AddManagers() {
     Load(*world, R"({"objects": [
       {"name": "Effects", "components": [{"type": "ParticleManager",
          "particles": [{"tag": "OnEnemyDied", "particles": ["Burst"]}]}],
        "children": [{"name": "Burst", "components": [{"type": "ParticleSystem"}]}]},
-      {"name": "Sounds", "components": [{"type": "AudioSource"}, {"type": "SoundManager",
+      {"name": "Sounds", "components": [{"type": "AudioSource"}, {"type": "SoundOverlapBlocker"},
+         {"type": "SoundManager",
          "sounds": [{"tag": "OnEnemyDied", "clip": [{"name": "pop"}], "audioSource": "."}]}]},
       {"name": "Money", "components": [{"type": "MoneyManager", "sendingMoneyInUI": "Particle"}]}]})");
     world->Step(0.01f);
@@ -180,6 +182,7 @@ TEST_F(EnemyFixture, SmasherWithPowerKillsWithSoundAndASpentOneDoesNot) {
   EXPECT_TRUE(first->IsDead());
   EXPECT_EQ(SoundsPlayed(), 1);
   Seconds(0.1f);  // past the sound throttle
+  ASSERT_LE(SoundOverlapBlocker::_timer, 0.0f) << "the throttle has run down";
   second->OnTriggerEnter(hit);
   EXPECT_FALSE(second->IsDead());
   EXPECT_TRUE(second->IsMoving());

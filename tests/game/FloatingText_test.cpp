@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MoneyTestScene.h"
 
 using namespace game;
@@ -18,7 +20,12 @@ TEST_F(MoneyScene, FloatingMoneyTextPopsRisesAndShrinks) {
   const eng::Vec2 s = ui().WorldPosToScreenPoint({0, 0, 0});
   EXPECT_NEAR(t.position().x, s.x, 1e-3);
   EXPECT_NEAR(t.position().y, s.y, 1e-3);
-  Step(0.25f + kDt);
+  float peak = 0;
+  for (float time = 0; time < 0.25f + kDt; time += kDt) {
+    world->Step(kDt);
+    peak = std::max(peak, t.localScale().x);
+  }
+  EXPECT_GT(peak, 1.05f) << "the pop overshoots, then settles";
   EXPECT_NEAR(t.localScale().x, 1, 1e-3);
   EXPECT_NEAR(t.position().y, s.y, 2);  // the rise waits for the pop
   Step(1.0f + kDt);

@@ -91,6 +91,45 @@ TEST_F(FlowFixture, PhaseTable) {
   }
 }
 
+TEST_F(FlowFixture, FinishLineActsByWhoCrossesItAndThePhase) {
+  // The line, and the character's mover (whose X an enemy is pulled to), standing aside.
+  ASSERT_EQ(eng::LoadSceneText(*world, R"({"objects": [
+    {"name": "Finish", "position": [0, 0, 50], "components": [
+       {"type": "BoxCollider", "isTrigger": true, "size": [12, 4, 1]}, {"type": "FinishController"}]},
+    {"name": "Mover", "position": [2, 0, 0], "components": [
+       {"type": "Rigidbody", "isKinematic": true}, {"type": "PlayerMovementController", "rb": "."}]}]})",
+                                 "scene.json"),
+            2);
+  world->Step(0.02f);
+  struct Row {
+    const char* tag;
+    Phase before, after;
+    bool pulledToTheCharacter;
+  };
+  const Row rows[] = {
+      {"Player", Phase::Running, Phase::Finishing, false},
+      {"Enemy", Phase::Running, Phase::Failed, true},
+      {"Enemy", Phase::Finishing, Phase::Finished, true},
+      {"Smasher", Phase::Running, Phase::Running, false},
+      {"Untagged", Phase::Running, Phase::Running, false},
+  };
+  for (const Row& r : rows) {
+    GameManager::SetGamePhase(r.before);
+    ASSERT_EQ(eng::LoadSceneText(*world, std::string(R"({"name": "Crosser", "tag": ")") + r.tag + R"(",
+        "position": [-3, 0, 50], "components": [
+          {"type": "BoxCollider", "isTrigger": true}, {"type": "Rigidbody", "isKinematic": true}]})",
+                                 "crosser.json"),
+              1);
+    eng::GameObject* crosser = &world->roots().back()->gameObject();
+    world->Step(0.02f);
+    EXPECT_EQ(GameManager::GetGamePhase(), r.after) << r.tag << " from " << GameManager::PhaseName(r.before);
+    for (int i = 0; i < 15; ++i) world->Step(0.02f);  // past the 0.25 s of the pull
+    EXPECT_NEAR(crosser->transform().position().x, r.pulledToTheCharacter ? 2.0f : -3.0f, 1e-4f) << r.tag;
+    world->Destroy(crosser);
+    world->Step(0.02f);
+  }
+}
+
 TEST_F(FlowFixture, EndOfLevelActionsRunOnce) {
   GameManager::SetGamePhase(Phase::Running);
   GameManager::PlayerFailed();

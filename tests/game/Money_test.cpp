@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "MoneyTestScene.h"
 #include "engine/fx/ParticleSystem.h"
@@ -180,4 +181,41 @@ TEST(MoneyManagerAlone, MissingManagersSkipTheirStepsWithOneLineEach) {
   for (const std::string& line : eng::LogLines()) uiLines += line == "error: missing in the scene: UIManager";
   EXPECT_EQ(uiLines, 1);
   eng::SetLogEcho(true);
+}
+
+TEST_F(MoneyScene, DivisorsAndCountsFromContentThatWouldStallAreOneErrorAndASafeValue) {
+  struct Case {
+    const char* uiExtra;
+    const char* moneyExtra;
+    const char* line;  // the end of the one content error
+  };
+  const Case cases[] = {
+      {R"(, "valuePerCoin": 0)", "", "UIManager.valuePerCoin: expected a number above 0, got 0; 5 is used"},
+      {R"(, "valuePerCoin": -5)", "", "UIManager.valuePerCoin: expected a number above 0, got -5; 5 is used"},
+      {"", R"(, "moneyValPer3dMoneyObj": 0)",
+       "MoneyManager.moneyValPer3dMoneyObj: expected a number above 0, got 0; 5 is used"},
+      {"", R"(, "minimumMoneyCount": 1000000000)",
+       "MoneyManager.minimumMoneyCount: expected a whole number from 0 to 1000, got 1e+09; 1000 is used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    eng::ClearLog();
+    Start(c.uiExtra, c.moneyExtra);
+    std::vector<std::string> errors;  // of the managers (the test's levels have no finish line)
+    for (const std::string& l : eng::LogLines())
+      if (l.rfind("content error: scene.json: Managers: ", 0) == 0) errors.push_back(l);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string& e = errors[0];
+    EXPECT_EQ(e.compare(e.size() - std::strlen(c.line), std::string::npos, c.line), 0) << e;
+  }
+
+  // The safe values at work: 10 is two coins of 5, and an explosion of 200 is 40 objects of 5.
+  Start(R"(, "valuePerCoin": 0)", R"(, "moneyValPer3dMoneyObj": 0)");
+  ui().SendCoinsToMoneyBar(10, {0, 0, 0});
+  EXPECT_EQ(ShownCoins(ui()), 2);
+  money().Send3dMoneyObjectsToUI(200, {{0, 0, 0}});
+  Step(1.0f);
+  EXPECT_EQ(money().moneyPool().size(), 40u);
+  Step(2.0f);
+  EXPECT_NEAR(money().totalMoney, 200, 1e-3);
 }

@@ -179,3 +179,32 @@ TEST_F(PoolFixture, PoolsAreReadFromContent) {
   EXPECT_EQ(p->poolDictionary.count("Enemy"), 1u);
   EXPECT_EQ(p->SpawnFromPool("Enemy", {}, eng::Quat{}), nullptr) << "no template: nothing to copy";
 }
+
+TEST_F(PoolFixture, ASizePastTheCapIsOneErrorAndTheCap) {
+  // 100,000,000 copies would exhaust the machine before the game starts; a negative size
+  // makes none. Each is one error line naming the field, and the pool is still built.
+  struct Case {
+    const char* size;
+    int32_t used;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"100000000", 20000, "ObjectPooler.pools.size: expected a whole number from 0 to 20000, got 1e+08; 20000 is used"},
+      {"-3", 0, "ObjectPooler.pools.size: expected a whole number from 0 to 20000, got -3; 0 is used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    eng::ClearLog();
+    world = std::make_unique<eng::World>();
+    eng::GameObject* o = combat_test::Load(*world, std::string(R"({"name": "Pooler", "components": [
+        {"type": "ObjectPooler", "pools": [{"tag": "Enemy", "size": )") + c.size + "}]}]}");
+    ASSERT_NE(o, nullptr);
+    auto* p = o->GetComponent<ObjectPooler>();
+    ASSERT_EQ(p->pools.size(), 1u);
+    EXPECT_EQ(p->pools[0].size, c.used);
+    EXPECT_EQ(p->pools[0].tag, "Enemy");
+    int lines = 0;
+    for (const std::string& l : eng::LogLines()) lines += l == std::string("content error: test.json: Pooler: ") + c.line;
+    EXPECT_EQ(lines, 1);
+  }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/content/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -37,8 +39,8 @@ struct PresentationTest : ::testing::Test {
 
 const char* kConfetti = R"({"objects": [
   {"name": "Camera", "components": [{"type": "CameraController", "leftConfettiFX": "Left", "rightConfettiFX": "Right"}],
-   "children": [{"name": "Left", "components": [{"type": "ParticleSystem"}]},
-                {"name": "Right", "components": [{"type": "ParticleSystem"}]}]}]})";
+   "children": [{"name": "Left", "components": [{"type": "ParticleSystem", "duration": 0.05, "startLifetime": 0.05}]},
+                {"name": "Right", "components": [{"type": "ParticleSystem", "duration": 0.05, "startLifetime": 0.05}]}]}]})";
 
 }  // namespace
 
@@ -68,6 +70,40 @@ TEST_F(PresentationTest, ConfettiTimelineAndItsCancelling) {
   cc->ResetCamera();
   Run(5);
   EXPECT_EQ(rec->haptics.Count(eng::HapticKind::MediumImpact), 1);
+}
+
+TEST_F(PresentationTest, ConfettiSidesBurstOnTheirOwnClocks) {
+  // First side A at 0 s and again at 0.5 s, side B at 0.25 s; from then on one chain per side,
+  // every 2 to 3 s. The burst at 0 s schedules no repeat of its own.
+  Load(kConfetti);
+  auto* l = world->Find("Camera/Left")->GetComponent<eng::ParticleSystem>();
+  auto* r = world->Find("Camera/Right")->GetComponent<eng::ParticleSystem>();
+  CameraController::Instance->PlayConfettiFXs();
+  const bool leftFirst = l->isPlaying();
+  std::vector<float> left, right;  // when each side's short effect starts again
+  bool wasL = false, wasR = false;
+  for (int frame = 0; frame * 0.01f < 12.0f; ++frame) {
+    if (frame > 0) world->Step(0.01f);
+    if (l->isPlaying() && !wasL) left.push_back(float(frame) * 0.01f);
+    if (r->isPlaying() && !wasR) right.push_back(float(frame) * 0.01f);
+    wasL = l->isPlaying();
+    wasR = r->isPlaying();
+  }
+  const std::vector<float>& a = leftFirst ? left : right;
+  const std::vector<float>& b = leftFirst ? right : left;
+  ASSERT_GE(a.size(), 5u);
+  ASSERT_GE(b.size(), 4u);
+  EXPECT_NEAR(a[0], 0.0f, 1e-6f);
+  EXPECT_NEAR(a[1], 0.5f, 0.011f);
+  EXPECT_NEAR(b[0], 0.25f, 0.011f);
+  for (size_t i = 2; i < a.size(); ++i) {
+    EXPECT_GE(a[i] - a[i - 1], 2.0f - 0.011f) << "first side, burst " << i;
+    EXPECT_LE(a[i] - a[i - 1], 3.0f + 0.011f) << "first side, burst " << i;
+  }
+  for (size_t i = 1; i < b.size(); ++i) {
+    EXPECT_GE(b[i] - b[i - 1], 2.0f - 0.011f) << "other side, burst " << i;
+    EXPECT_LE(b[i] - b[i - 1], 3.0f + 0.011f) << "other side, burst " << i;
+  }
 }
 
 TEST_F(PresentationTest, ConfettiStartsOnEitherSideAboutEvenly) {
@@ -100,7 +136,8 @@ TEST_F(PresentationTest, LockedCameraKeepsItsXWhileTheTargetSteers) {
     {"name": "Player", "position": [0, 0, 0]},
     {"name": "MainCamera", "components": [{"type": "Camera"}]},
     {"name": "Vcam", "components": [
-       {"type": "VirtualCamera", "follow": "/Player", "lookAt": "/Player", "followOffset": [0, 9, -9], "followDamping": [0, 0, 0]},
+       {"type": "VirtualCamera", "follow": "/Player", "lookAt": "/Player", "followOffset": [0, 9, -9], "followDamping": [0, 0, 0],
+        "aimDamping": 0},
        {"type": "LockCameraX", "m_XPosition": 0.5}]}]})");
   eng::GameObject* player = world->Find("Player");
   for (float x : {3.0f, -3.0f, 2.0f}) {
@@ -109,6 +146,9 @@ TEST_F(PresentationTest, LockedCameraKeepsItsXWhileTheTargetSteers) {
     const eng::CameraState& s = world->Find("Vcam")->GetComponent<eng::VirtualCamera>()->state();
     EXPECT_FLOAT_EQ(s.rawPosition.x, 0.5f);
     EXPECT_NEAR(s.rawPosition.z, 1.0f, 1e-4);
+    // Pinned after the body stage, so the aim looks at the character from the pinned place.
+    const eng::Vec3 toPlayer = eng::Normalize(player->transform().position() - s.rawPosition);
+    EXPECT_GT(eng::Dot(s.rawOrientation * eng::Vec3{0, 0, 1}, toPlayer), 0.99999f) << "steered to " << x;
   }
 }
 
@@ -174,6 +214,9 @@ TEST_F(PresentationTest, FrameRateTexts) {
   EXPECT_EQ(text("Max"), "Max: 100") << "the eleventh frame on";
   EXPECT_EQ(text("Min"), "Min: 80") << "frames before the eleventh are not counted";
   EXPECT_EQ(text("Avg").rfind("Avarage: ", 0), 0u);
+  world->time().timeScale = 0.25f;  // a slowed game still draws 50 frames a second
+  world->Step(0.02f);
+  EXPECT_EQ(text("Now"), "50");
   EXPECT_EQ(FPSCounter::FloatText(60.0f), "60");
   EXPECT_EQ(FPSCounter::FloatText(62.5f), "62.5");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
+#include "game/flow/SaveStore.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using game::SaveSystem;
@@ -30,8 +39,11 @@ class SaveSystemTest : public ::testing::Test {
     dir_ = pattern;
     eng::SetDataDirectory(dir_.string());
     eng::SetLogEcho(false);
+    game::SaveStore::SetBackgroundWriter(true);
   }
   void TearDown() override {
+    game::SaveStore::Close();
+    game::SaveStore::SetBackgroundWriter(false);
     SaveSystem<int32_t>::isSaveSystenOn = true;
     SaveSystem<float>::isSaveSystenOn = true;
     SaveSystem<bool>::isSaveSystenOn = true;
@@ -43,7 +55,13 @@ class SaveSystemTest : public ::testing::Test {
   }
 
   fs::path File(const std::string& key) const { return dir_ / (key + ".vexil"); }
+  // What the files hold once the background writer has caught up.
+  bool OnDisk(const std::string& name) const {
+    game::SaveStore::Flush();
+    return fs::exists(dir_ / name);
+  }
   Bytes Read(const std::string& key) const {
+    game::SaveStore::Flush();
     std::ifstream in(File(key), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
@@ -51,9 +69,12 @@ class SaveSystemTest : public ::testing::Test {
     std::ofstream out(File(key), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
+  // Besides the lock file that keeps a second copy of the game from saving here.
   std::vector<std::string> DirectoryEntries() const {
+    game::SaveStore::Flush();
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename() != "saves.lock") names.push_back(e.path().filename().string());
     return names;
   }
 
@@ -139,12 +160,12 @@ TEST_F(SaveSystemTest, MissingKeyGivesTheDefaultAndCreatesNothing) {
 TEST_F(SaveSystemTest, KeyGoesIntoThePathUnchanged) {
   SaveSystem<int32_t>::Save("lastLevelNum", 3);
   SaveSystem<int32_t>::Save("My Key", 4);
-  EXPECT_TRUE(fs::exists(dir_ / "lastLevelNum.vexil"));
-  EXPECT_TRUE(fs::exists(dir_ / "My Key.vexil"));
+  EXPECT_TRUE(OnDisk("lastLevelNum.vexil"));
+  EXPECT_TRUE(OnDisk("My Key.vexil"));
 
   SaveSystem<int32_t>::extensionName = "dat";
   SaveSystem<int32_t>::Save("lastLevelNum", 5);
-  EXPECT_TRUE(fs::exists(dir_ / "lastLevelNum.dat"));
+  EXPECT_TRUE(OnDisk("lastLevelNum.dat"));
   EXPECT_EQ(SaveSystem<int32_t>::Load("lastLevelNum", 0), 5);
   SaveSystem<int32_t>::extensionName = "vexil";
   EXPECT_EQ(SaveSystem<int32_t>::Load("lastLevelNum", 0), 3);
@@ -265,7 +286,7 @@ TEST_F(SaveSystemTest, SwitchedOffStoreNeitherWritesNorReads) {
   SaveSystem<int32_t>::Save("k", 6);
   SaveSystem<int32_t>::Save("other", 6);
   EXPECT_EQ(SaveSystem<int32_t>::Load("k", -1), -1);
-  EXPECT_FALSE(fs::exists(File("other")));
+  EXPECT_FALSE(OnDisk("other.vexil"));
   EXPECT_EQ(Read("k"), Boxed("System.Int32", 8, {5, 0, 0, 0})) << "the old file stays";
 
   // The switch belongs to one type only.
@@ -286,26 +307,146 @@ TEST_F(SaveSystemTest, SaveReplacesAnUnreadableFileAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(SaveSystemTest, FailedWriteKeepsTheOldValueAndDoesNotThrow) {
+  const std::string pid = std::to_string(getpid());
   SaveSystem<int32_t>::Save("blocked", 13);
+  game::SaveStore::Flush();
   // A directory where the temporary file must go makes the write fail.
-  fs::create_directory(dir_ / "blocked.vexil.tmp");
+  fs::create_directory(dir_ / ("blocked.vexil." + pid + ".tmp"));
   eng::ClearLog();
   EXPECT_NO_THROW(SaveSystem<int32_t>::Save("blocked", 99));
+  game::SaveStore::Flush();
   EXPECT_EQ(SaveSystem<int32_t>::Load("blocked", 0), 13);
   ASSERT_EQ(eng::LogLines().size(), 1u);
-  EXPECT_NE(eng::LogLines()[0].find("blocked.vexil.tmp"), std::string::npos);
+  EXPECT_NE(eng::LogLines()[0].find("blocked.vexil." + pid + ".tmp"), std::string::npos);
 
   // A directory at the key's own path makes the final rename fail: no temporary file stays.
   fs::create_directory(dir_ / "dirkey.vexil");
   EXPECT_NO_THROW(SaveSystem<int32_t>::Save("dirkey", 1));
-  EXPECT_FALSE(fs::exists(dir_ / "dirkey.vexil.tmp"));
+  EXPECT_FALSE(OnDisk("dirkey.vexil." + pid + ".tmp"));
   EXPECT_EQ(SaveSystem<int32_t>::Load("dirkey", -1), -1);
 
   // A data directory that is a plain file: nothing written, nothing thrown.
   Write("plain", {1});
   eng::SetDataDirectory(File("plain").string());
   EXPECT_NO_THROW(SaveSystem<float>::Save("f", 1.0f));
+  game::SaveStore::Flush();
   EXPECT_EQ(SaveSystem<float>::Load("f", 2.0f), 2.0f);
+}
+
+// A full disk, as the writer meets it: the file size limit makes the write itself fail.
+TEST_F(SaveSystemTest, FullDiskKeepsTheOldValue) {
+  SaveSystem<float>::Save("totalMoney", 12.5f);
+  game::SaveStore::Flush();
+  eng::ClearLog();
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  SaveSystem<float>::Save("totalMoney", 99.0f);
+  game::SaveStore::Flush();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(Read("totalMoney"), Float12_5());
+  EXPECT_EQ(eng::LogLines().size(), 1u);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"totalMoney.vexil"}) << "no temporary file stays";
+  SaveSystem<float>::Save("totalMoney", 99.0f);
+  EXPECT_EQ(SaveSystem<float>::Load("totalMoney", 0), 99.0f) << "saves work again once there is room";
+}
+
+// A file that is there but cannot be read is nobody's to replace: the default, one line, and
+// the file stays as it was, whatever the session saves under its key.
+TEST_F(SaveSystemTest, UnreadableFileIsLoggedOnceAndNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& file);
+    bool needsNonRoot;
+  };
+  const Case cases[] = {
+      {"no read permission",
+       [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(Int13().data()), 54);
+         fs::permissions(f, fs::perms::none);
+       },
+       true},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, false},
+      {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false},
+      {"a link to nothing", [](const fs::path& f) { fs::create_symlink(f.string() + ".gone", f); }, false},
+      {"a directory", [](const fs::path& f) { fs::create_directory(f); }, false},
+      {"over 1 MiB", [](const fs::path& f) { std::ofstream(f) << std::string((1u << 20) + 1, 'x'); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsNonRoot && geteuid() == 0) continue;  // root reads every file
+    const std::string key = std::string("k") + std::to_string(&c - cases);
+    const fs::path file = File(key);
+    c.make(file);
+    struct stat before {};
+    ASSERT_EQ(lstat(file.c_str(), &before), 0);
+    eng::ClearLog();
+
+    EXPECT_EQ(SaveSystem<int32_t>::Load(key, -1), -1);
+    EXPECT_EQ(SaveSystem<int32_t>::Load(key, -2), -2);
+    SaveSystem<int32_t>::Save(key, 7);
+    SaveSystem<int32_t>::Save(key, 8);
+    game::SaveStore::Flush();
+    ASSERT_EQ(eng::LogLines().size(), 1u);
+    EXPECT_NE(eng::LogLines()[0].find(file.string()), std::string::npos) << eng::LogLines()[0];
+
+    struct stat after {};
+    ASSERT_EQ(lstat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ((after.st_mode & S_IFMT), (before.st_mode & S_IFMT));
+    std::error_code ec;  // let the fixture remove it
+    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  // A key first met by a save, never loaded, is left alone just the same.
+  Write("neverLoaded", Int13());
+  fs::permissions(File("neverLoaded"), fs::perms::none);
+  if (geteuid() != 0) {
+    SaveSystem<int32_t>::Save("neverLoaded", 5);
+    fs::permissions(File("neverLoaded"), fs::perms::owner_all);
+    EXPECT_EQ(Read("neverLoaded"), Int13());
+  }
+}
+
+// A second copy of the game on the same data folder: one line, then it plays without saving.
+TEST_F(SaveSystemTest, FolderInUseByAnotherCopyIsNotSavedTo) {
+  Write("k", Int13());
+  const int holder = open((dir_ / "saves.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  eng::ClearLog();
+
+  EXPECT_EQ(SaveSystem<int32_t>::Load("k", 0), 13) << "saves are still read";
+  SaveSystem<int32_t>::Save("k", 14);
+  SaveSystem<int32_t>::Save("other", 1);
+  EXPECT_FALSE(game::SaveStore::CanSave());
+  EXPECT_EQ(Read("k"), Int13());
+  EXPECT_FALSE(OnDisk("other.vexil"));
+  ASSERT_EQ(eng::LogLines().size(), 1u);
+  EXPECT_NE(eng::LogLines()[0].find("in use"), std::string::npos) << eng::LogLines()[0];
+
+  // Once the other copy is gone, the next start saves again.
+  close(holder);
+  game::SaveStore::Close();
+  SaveSystem<int32_t>::Save("k", 14);
+  EXPECT_TRUE(game::SaveStore::CanSave());
+  EXPECT_EQ(Read("k"), Boxed("System.Int32", 8, {14, 0, 0, 0}));
+}
+
+// Temporary names carry the process id, and the copy that holds the folder clears those a
+// killed copy left.
+TEST_F(SaveSystemTest, TemporaryNamesAreOwnedByTheProcess) {
+  Write("k.vexil.4242", {1});  // not a temporary name of ours: kept
+  std::ofstream(dir_ / "k.vexil.4242.tmp") << "left by a killed copy";
+  std::ofstream(dir_ / "k.vexil.tmp") << "left by an older build";
+  SaveSystem<int32_t>::Save("k", 13);
+  std::vector<std::string> entries = DirectoryEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"k.vexil", "k.vexil.4242.vexil"}));
 }
 
 TEST_F(SaveSystemTest, TextThatIsNotUtf8IsNotSaved) {

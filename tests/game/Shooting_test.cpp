@@ -219,15 +219,30 @@ TEST_F(ShootingFixture, GateAfterThrowCountsOnlyBeforeArming) {
 }
 
 TEST_F(ShootingFixture, DisableAllReachesEverySmasherOnTheList) {
+  // Called directly, and by both ends of a level: a failure and a win switch off what is in flight.
+  using Phase = GameManager::GamePhase;
+  struct Row {
+    const char* how;
+    Phase phase;
+    void (*disable)();
+  };
+  const Row rows[] = {
+      {"DisableAllSmashers", Phase::Running, [] { PlayerShootingController::Instance->DisableAllSmashers(); }},
+      {"a failure", Phase::Running, GameManager::PlayerFailed},
+      {"a win", Phase::Finishing, GameManager::PlayerFinished},
+  };
   PlayerShootingController* s = MakeShooter();
-  s->Shoot();
-  s->Shoot();
-  s->Shoot();
-  std::vector<SmasherController*> thrown = Smashers();
-  ASSERT_EQ(thrown.size(), 3u);
-  s->DisableAllSmashers();
-  EXPECT_TRUE(Smashers().empty());
-  for (SmasherController* m : thrown) EXPECT_FALSE(m->gameObject().activeSelf());
+  for (const Row& r : rows) {
+    GameManager::SetGamePhase(r.phase);
+    s->Shoot();
+    s->Shoot();
+    s->Shoot();
+    std::vector<SmasherController*> thrown = Smashers();
+    ASSERT_EQ(thrown.size(), 3u) << r.how;
+    r.disable();
+    EXPECT_TRUE(Smashers().empty()) << r.how;
+    for (SmasherController* m : thrown) EXPECT_FALSE(m->gameObject().activeSelf()) << r.how;
+  }
 }
 
 TEST_F(ShootingFixture, SmashersLeaveTheListWhenTheyGoInactiveOrAreDestroyed) {

@@ -137,7 +137,21 @@ TEST_F(SpawnFixture, AfterTheFinishDeathsAreNotReplacedAndTheLastOneWins) {
   EXPECT_EQ(GameManager::GetGamePhase(), Phase::Finished);
 }
 
-TEST_F(SpawnFixture, AfterAFailureNewSpawnsStandStillOnceTwoAreListed) {
+TEST_F(SpawnFixture, AfterAStopNewSpawnsStandStillOnceTwoAreListed) {
+  // Stopped while nobody is listed: the next enemy is the only one and keeps moving, the one
+  // after it stands still.
+  GameManager::SetGamePhase(Phase::Finished);
+  spawner->StopAllEnemies();
+  spawner->ChangeEnemyCount(2);
+  ASSERT_EQ(spawner->EnemyCount(), 1u);
+  EXPECT_TRUE(Listed(0)->IsMoving()) << "alone on the list";
+  Seconds(0.8f);
+  ASSERT_EQ(spawner->EnemyCount(), 2u);
+  EXPECT_TRUE(Listed(0)->IsMoving());
+  EXPECT_FALSE(Listed(1)->IsMoving()) << "the second one listed";
+  spawner->ResetSpawner();
+
+  GameManager::SetGamePhase(Phase::Running);
   spawner->ChangeEnemyCount(1);
   GameManager::SetGamePhase(Phase::Failed);
   spawner->StopAllEnemies();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "MoneyTestScene.h"
 #include "engine/ui/Button.h"
 #include "engine/view/Camera.h"
@@ -67,6 +69,12 @@ TEST_F(MoneyScene, AnimatedMoneyCounter) {
   EXPECT_EQ(Text("/Canvas/MoneyText"), "7$");
   ui().UpdateTotalMoneyText(1234);
   EXPECT_EQ(Text("/Canvas/MoneyText"), "7$");  // animated, not set at once
+  world->Step(1.0f / 60);
+  const std::string target = "1.2K$", early = Text("/Canvas/MoneyText");
+  ASSERT_EQ(early.size(), target.size()) << "the places not yet revealed show numerals: " << early;
+  for (size_t i = 0; i < early.size(); ++i)
+    EXPECT_TRUE(early[i] == target[i] || std::isdigit(static_cast<unsigned char>(early[i]))) << early;
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(early.back()))) << early;
   Step(0.6f);
   EXPECT_EQ(Text("/Canvas/MoneyText"), "1.2K$");
 }

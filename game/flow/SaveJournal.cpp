@@ -1,0 +1,96 @@
+#include "game/flow/SaveJournal.h"
+
+#include <algorithm>
+
+namespace game {
+namespace {
+
+constexpr uint8_t kMagic[4] = {'V', 'X', 'J', '1'};
+
+uint32_t Fnv1a(const uint8_t* data, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return h;
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+class Cursor {
+ public:
+  Cursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Take(size_t n, const uint8_t*& at) {
+    if (size_ - pos_ < n) return false;
+    at = data_ + pos_;
+    pos_ += n;
+    return true;
+  }
+  bool U16(uint32_t& v) {
+    const uint8_t* p;
+    if (!Take(2, p)) return false;
+    v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    return true;
+  }
+  bool U32(uint32_t& v) {
+    const uint8_t* p;
+    if (!Take(4, p)) return false;
+    v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return true;
+  }
+  size_t pos() const { return pos_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+bool SafeFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+void EncodeJournal(const JournalEntry* entries, size_t count, std::vector<uint8_t>& out) {
+  out.clear();
+  out.insert(out.end(), kMagic, kMagic + 4);
+  PutU32(out, static_cast<uint32_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& name = *entries[i].fileName;
+    const std::vector<uint8_t>& bytes = *entries[i].bytes;
+    out.push_back(static_cast<uint8_t>(name.size()));
+    out.push_back(static_cast<uint8_t>(name.size() >> 8));
+    out.insert(out.end(), name.begin(), name.end());
+    PutU32(out, static_cast<uint32_t>(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  PutU32(out, Fnv1a(out.data(), out.size()));
+}
+
+bool DecodeJournal(const std::vector<uint8_t>& bytes, std::vector<DecodedJournalEntry>& out) {
+  out.clear();
+  if (bytes.size() < 12) return false;
+  const size_t body = bytes.size() - 4;
+  Cursor hashAt(bytes.data() + body, 4);
+  uint32_t hash = 0;
+  if (!hashAt.U32(hash) || hash != Fnv1a(bytes.data(), body)) return false;
+  Cursor c(bytes.data(), body);
+  const uint8_t* magic;
+  uint32_t count = 0;
+  if (!c.Take(4, magic) || !std::equal(kMagic, kMagic + 4, magic) || !c.U32(count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t nameLength = 0, size = 0;
+    const uint8_t *name, *data;
+    if (!c.U16(nameLength) || !c.Take(nameLength, name) || !c.U32(size) || !c.Take(size, data)) return false;
+    DecodedJournalEntry e;
+    e.fileName.assign(reinterpret_cast<const char*>(name), nameLength);
+    if (!SafeFileName(e.fileName)) return false;
+    e.bytes.assign(data, data + size);
+    out.push_back(std::move(e));
+  }
+  return c.pos() == body;
+}
+
+}  // namespace game
