@@ -250,18 +250,20 @@ def progress_survives_restart(run):
     won = run.play("win", script, seconds=30)
     check(won.get("phase") == "Finished", "level 1 was not won: phase %r" % won.get("phase"))
     money = won.get("money", 0)
-    check(money >= 5, "too little money to buy an upgrade: %r" % money)
+    price = float(power_card().get("startingCost", 5))
+    check(money >= price, "too little money to buy an upgrade: %r" % money)
 
     again = run.play("restart", click(0.5, POWER_BUTTON), seconds=1)
     check(again.get("level") == 2 and again.get("template") == 2,
           "after a restart: level %r template %r" % (again.get("level"), again.get("template")))
     check(abs(again.get("power", 0) - 2) < 1e-6, "the power upgrade was not bought: power %r" % again.get("power"))
-    check(abs(again.get("money", 0) - (money - 5)) < 1e-3, "money %r after buying for 5 from %r" % (again.get("money"), money))
+    check(abs(again.get("money", 0) - (money - price)) < 1e-3,
+          "money %r after buying for %r from %r" % (again.get("money"), price, money))
 
     third = run.play("third", [], seconds=0.5)
     check(third.get("level") == 2, "the level after a second restart: %r" % third.get("level"))
     check(third.get("power") == 2, "the bought power after a second restart: %r" % third.get("power"))
-    check(abs(third.get("money", 0) - (money - 5)) < 1e-3, "money after a second restart: %r" % third.get("money"))
+    check(abs(third.get("money", 0) - (money - price)) < 1e-3, "money after a second restart: %r" % third.get("money"))
     check(run.saved_int("powerLevel") == 2, "powerLevel saved as %r" % run.saved_int("powerLevel"))
 
 
