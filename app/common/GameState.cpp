@@ -3,9 +3,12 @@
 
 #include "app/common/AppPlatform.h"
 #include "app/common/GameApp.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIText.h"
 #include "game/combat/EnemySpawnerController.h"
 #include "game/combat/PlayerShootingController.h"
@@ -18,7 +21,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
-#include "engine/anim/Animator.h"
+#include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
@@ -39,6 +42,19 @@ void CollectTexts(eng::GameObject& o, nlohmann::json& out) {
   if (!o.activeInHierarchy()) return;
   if (auto* t = o.GetComponent<eng::UIText>(); t && t->isActiveAndEnabled()) out[o.path()] = t->text;
   for (eng::Transform* c : o.transform().children()) CollectTexts(c->gameObject(), out);
+}
+
+// Where the safe-area frames and the buttons are on screen (pixels, origin bottom-left), so a
+// test can see the HUD clear of a notch and find a button to press.
+void CollectRects(eng::GameObject& o, nlohmann::json& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.GetComponent<game::SafeArea>() || o.GetComponent<eng::Button>()) {
+    if (auto* rt = o.GetComponent<eng::RectTransform>()) {
+      const eng::Rect r = rt->screenRect();
+      out[o.path()] = {r.x, r.y, r.width, r.height};
+    }
+  }
+  for (eng::Transform* c : o.transform().children()) CollectRects(c->gameObject(), out);
 }
 
 }  // namespace
@@ -84,6 +100,12 @@ void FillGameState(eng::World& world, nlohmann::json& s) {
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectTexts(r->gameObject(), texts);
   s["texts"] = texts;
+  nlohmann::json rects = nlohmann::json::object();
+  for (eng::Transform* r : world.roots())
+    if (r->gameObject().GetComponent<eng::Canvas>()) CollectRects(r->gameObject(), rects);
+  s["rects"] = rects;
+  const eng::Rect safe = world.input().safeArea();
+  s["safeArea"] = {safe.x, safe.y, safe.width, safe.height};
   if (auto* ui = game::UIManager::Instance) s["panels"] = {{"success", ui->IsSuccessPanelShown()}, {"fail", ui->IsFailPanelShown()}};
   nlohmann::json events = nlohmann::json::array();
   for (const auto& e : AnalyticsSeen()) {

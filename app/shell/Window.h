@@ -15,6 +15,7 @@ struct WindowOptions {
   bool resizable = true;
   bool vsync = true;
   bool visible = true;  // hidden windows still draw (tests)
+  int samples = 0;      // multisampling (antialiasing) of the default framebuffer; 0 is off
 };
 
 // A GLFW window with a current OpenGL ES 3 context. The mouse acts as the finger: press,

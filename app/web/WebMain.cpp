@@ -7,6 +7,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "game/flow/SaveStore.h"
 
 namespace {
@@ -86,6 +88,9 @@ void Start() {
   WebGame& game = *g_game;
 
   shell::WindowOptions windowOptions;
+  // Phones draw at their full device scale (up to 3, set by the page); the rails' long
+  // edges still stair-step at that size without multisampling.
+  windowOptions.samples = 4;
   if (!game.window.Open(windowOptions) || !game.view.Init()) {
     web::ReportProblem("this browser gave no WebGL 2 context");
     return;
@@ -97,6 +102,9 @@ void Start() {
   options.screenWidth = game.window.framebufferWidth();
   options.screenHeight = game.window.framebufferHeight();
   options.screenGiven = true;
+  // The HUD fits itself to the safe area when the scene makes it, so the notch must be known
+  // before the scene is loaded; every frame after that hands over the current one.
+  UpdateSafeArea(game.app.world().input(), options.screenWidth, options.screenHeight);
   std::string error;
   if (!game.app.Start(options, error)) {
     web::ReportProblem(error.c_str());
@@ -139,7 +147,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
   return text.c_str();
 }
 
+// Emscripten sends stdout to console.log and stderr to console.error: plain log lines
+// ("loaded", the shooting speed) are not errors.
+static void ConsoleLogSink(std::string_view line, bool isError) {
+  std::fprintf(isError ? stderr : stdout, "%.*s\n", int(line.size()), line.data());
+  if (!isError) std::fflush(stdout);
+}
+
 int main() {
+  eng::SetLogSink(ConsoleLogSink);
   web::MountPersistentDirectory(kDataDir, Start);
   return 0;
 }

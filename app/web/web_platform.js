@@ -108,6 +108,8 @@ mergeInto(LibraryManager.library, {
 
   web_vibrate: function(patternPtr, count) {
     if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+    // Browsers refuse (and log an intervention) before the page has had a tap or a key.
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
     var pattern = [];
     for (var i = 0; i < count; ++i) pattern.push(HEAP32[(patternPtr >> 2) + i]);
     try { navigator.vibrate(pattern); } catch (e) { /* blocked before a user gesture */ }

@@ -379,6 +379,26 @@ bool ReadEnum(const Json& v, int& out, const char* const* names, size_t count, s
   return false;
 }
 
+bool ReadMethodArgument(const Json& v, MethodArgument& out, std::string& err) {
+  if (v.is_boolean()) {
+    out = MethodArgument::Bool(v.get<bool>());
+  } else if (v.is_number_integer()) {
+    const auto i = v.get<int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+      return err = "expected an integer in range", false;
+    out = MethodArgument::Int(int(i));
+  } else if (v.is_number()) {
+    const double d = v.get<double>();
+    if (!std::isfinite(float(d))) return err = "expected a finite number", false;
+    out = MethodArgument::Float(float(d));
+  } else if (v.is_string()) {
+    out = MethodArgument::Text(v.get<std::string>());
+  } else {
+    return err = "expected one argument: true or false, a number or a text", false;
+  }
+  return true;
+}
+
 void AddReference(LoadContext& ctx, const Json& v, std::function<bool(GameObject*, std::string&)> apply,
                   bool& ok, std::string& err) {
   if (v.is_null()) return;  // explicitly none

@@ -55,6 +55,7 @@ bool ReadRecord(const std::type_info& type, void* object, const Json& v, LoadCon
 bool ReadFloats(const Json& v, float* out, int n, std::string& err);
 bool ReadColor(const Json& v, Color& out, std::string& err);
 bool ReadEnum(const Json& v, int& out, const char* const* names, size_t count, std::string& err);
+bool ReadMethodArgument(const Json& v, MethodArgument& out, std::string& err);
 std::string NumberText(double v);
 void AddReference(LoadContext& ctx, const Json& v,
                   std::function<bool(GameObject*, std::string&)> apply, bool& ok,
@@ -93,6 +94,8 @@ bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
     if (!v.is_string()) return err = "expected a string", false;
     out = v.get<std::string>();
     return true;
+  } else if constexpr (std::is_same_v<M, MethodArgument>) {
+    return ReadMethodArgument(v, out, err);
   } else if constexpr (std::is_same_v<M, Vec2>) {
     return ReadFloats(v, &out.x, 2, err);
   } else if constexpr (std::is_same_v<M, Vec3>) {
@@ -257,6 +260,32 @@ class TypeBuilder {
     return *this;
   }
 
+  // A method that takes one argument from content: bool, int, float or text.
+  template <class C, class A>
+  TypeBuilder& MethodWith(const char* name, void (C::*fn)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using P = std::remove_cv_t<std::remove_reference_t<A>>;
+    ArgumentMethodInfo m;
+    m.name = name;
+    if constexpr (std::is_same_v<P, bool>) {
+      m.parameter = ArgumentKind::Bool;
+      m.call = [fn](Component* c, const MethodArgument& a) { (static_cast<T*>(c)->*fn)(a.boolValue); };
+    } else if constexpr (std::is_same_v<P, int>) {
+      m.parameter = ArgumentKind::Int;
+      m.call = [fn](Component* c, const MethodArgument& a) { (static_cast<T*>(c)->*fn)(a.intValue); };
+    } else if constexpr (std::is_same_v<P, float>) {
+      m.parameter = ArgumentKind::Float;
+      m.call = [fn](Component* c, const MethodArgument& a) { (static_cast<T*>(c)->*fn)(a.AsFloat()); };
+    } else if constexpr (std::is_same_v<P, std::string>) {
+      m.parameter = ArgumentKind::Text;
+      m.call = [fn](Component* c, const MethodArgument& a) { (static_cast<T*>(c)->*fn)(a.textValue); };
+    } else {
+      static_assert(sizeof(A) == 0, "content can hand a method only a bool, int, float or text");
+    }
+    info_.argumentMethods.push_back(std::move(m));
+    return *this;
+  }
+
   // Takes over the fields and methods a base class registers in its own Reflect hook.
   template <class B>
   TypeBuilder& Base() {
@@ -268,6 +297,7 @@ class TypeBuilder {
       auto call = m.call;
       info_.methods.push_back({m.name, [call](Component* c) { call(c); }});
     }
+    for (auto& m : scratch.argumentMethods) info_.argumentMethods.push_back(m);
     return *this;
   }
 

@@ -54,4 +54,19 @@ bool GameObject::SendMessage(std::string_view method) {
   return any;
 }
 
+bool GameObject::SendMessage(std::string_view method, const MethodArgument& argument) {
+  if (argument.kind == ArgumentKind::None) return SendMessage(method);
+  bool any = false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    const TypeInfo* ti = c->typeInfo();
+    if (!ti) continue;
+    if (const ArgumentMethodInfo* m = ti->FindArgumentMethod(method, argument)) {
+      any = true;
+      m->call(c, argument);
+    }
+  }
+  return any;
+}
+
 }  // namespace eng

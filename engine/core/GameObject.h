@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/MethodArgument.h"
 #include "engine/core/Transform.h"
 
 namespace eng {
@@ -71,6 +72,9 @@ class GameObject {
   // Calls a method registered under `method` on every component of this object that has one.
   // Returns whether any component had it.
   bool SendMessage(std::string_view method);
+  // The same with one argument (a button's binding in content): only a method of that name
+  // that takes this kind of argument is called. Returns whether any component had one.
+  bool SendMessage(std::string_view method, const MethodArgument& argument);
 
  private:
   friend class World;

@@ -8,6 +8,7 @@ namespace {
 struct LogState {
   std::vector<std::string> lines;
   bool echo = true;
+  LogSink sink = nullptr;
 };
 LogState& State() {
   static LogState s;
@@ -23,8 +24,12 @@ void Log(std::string_view line) {
   auto& s = State();
   if (s.lines.size() >= kMaxKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
   s.lines.emplace_back(line);
-  if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  if (!s.echo) return;
+  if (s.sink) s.sink(line, IsErrorLine(line));
+  else std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
+
+bool IsErrorLine(std::string_view line) { return line.find("error") != std::string_view::npos; }
 
 void Logf(const char* fmt, ...) {
   char buf[1024];
@@ -38,5 +43,6 @@ void Logf(const char* fmt, ...) {
 const std::vector<std::string>& LogLines() { return State().lines; }
 void ClearLog() { State().lines.clear(); }
 void SetLogEcho(bool echo) { State().echo = echo; }
+void SetLogSink(LogSink sink) { State().sink = sink; }
 
 }  // namespace eng

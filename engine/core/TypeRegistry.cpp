@@ -14,6 +14,61 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
   return nullptr;
 }
 
+const ArgumentMethodInfo* TypeInfo::FindArgumentMethod(std::string_view n, const MethodArgument& arg) const {
+  // An exact kind first, so an overload on int is not shadowed by one on float.
+  for (auto& m : argumentMethods)
+    if (m.name == n && m.parameter == arg.kind) return &m;
+  for (auto& m : argumentMethods)
+    if (m.name == n && arg.Fits(m.parameter)) return &m;
+  return nullptr;
+}
+
+bool TypeInfo::HasArgumentMethod(std::string_view n) const {
+  for (auto& m : argumentMethods)
+    if (m.name == n) return true;
+  return false;
+}
+
+bool TypeRegistry::AddStaticMethod(StaticMethodInfo m) {
+  staticMethods_.push_back(std::move(m));
+  return true;
+}
+
+const StaticMethodInfo* TypeRegistry::FindStaticMethod(std::string_view className, std::string_view name,
+                                                       const MethodArgument& arg) const {
+  for (auto& m : staticMethods_)
+    if (m.className == className && m.name == name && m.parameter == arg.kind) return &m;
+  for (auto& m : staticMethods_)
+    if (m.className == className && m.name == name && arg.Fits(m.parameter)) return &m;
+  return nullptr;
+}
+
+bool TypeRegistry::HasStaticMethod(std::string_view className, std::string_view name) const {
+  for (auto& m : staticMethods_)
+    if (m.className == className && m.name == name) return true;
+  return false;
+}
+
+bool StaticMethod(const char* className, const char* name, void (*fn)()) {
+  return TypeRegistry::Get().AddStaticMethod({className, name, ArgumentKind::None, [fn](const MethodArgument&) { fn(); }});
+}
+bool StaticMethod(const char* className, const char* name, void (*fn)(bool)) {
+  return TypeRegistry::Get().AddStaticMethod(
+      {className, name, ArgumentKind::Bool, [fn](const MethodArgument& a) { fn(a.boolValue); }});
+}
+bool StaticMethod(const char* className, const char* name, void (*fn)(int)) {
+  return TypeRegistry::Get().AddStaticMethod(
+      {className, name, ArgumentKind::Int, [fn](const MethodArgument& a) { fn(a.intValue); }});
+}
+bool StaticMethod(const char* className, const char* name, void (*fn)(float)) {
+  return TypeRegistry::Get().AddStaticMethod(
+      {className, name, ArgumentKind::Float, [fn](const MethodArgument& a) { fn(a.AsFloat()); }});
+}
+bool StaticMethod(const char* className, const char* name, void (*fn)(const std::string&)) {
+  return TypeRegistry::Get().AddStaticMethod(
+      {className, name, ArgumentKind::Text, [fn](const MethodArgument& a) { fn(a.textValue); }});
+}
+
 TypeRegistry& TypeRegistry::Get() {
   static TypeRegistry registry;
   return registry;

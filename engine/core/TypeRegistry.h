@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/MethodArgument.h"
+
 namespace eng {
 
 class Component;
@@ -27,6 +29,20 @@ struct MethodInfo {
   std::function<void(Component*)> call;
 };
 
+// A method that takes one argument from content (a button's binding).
+struct ArgumentMethodInfo {
+  std::string name;
+  ArgumentKind parameter = ArgumentKind::None;
+  std::function<void(Component*, const MethodArgument&)> call;
+};
+
+// An operation of a class with no object (GameManager.RateUs), callable by name from content.
+struct StaticMethodInfo {
+  std::string className, name;
+  ArgumentKind parameter = ArgumentKind::None;
+  std::function<void(const MethodArgument&)> call;
+};
+
 // What the engine knows about a component class or a plain record (Pool, Sound, ...).
 struct TypeInfo {
   std::string name;
@@ -34,9 +50,13 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for records
   std::vector<std::unique_ptr<FieldInfo>> fields;
   std::vector<MethodInfo> methods;
+  std::vector<ArgumentMethodInfo> argumentMethods;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
+  // The overload of `n` that `arg` fits; nullptr when there is none.
+  const ArgumentMethodInfo* FindArgumentMethod(std::string_view n, const MethodArgument& arg) const;
+  bool HasArgumentMethod(std::string_view n) const;
 };
 
 // The one registry from type names to classes, fields and methods.
@@ -48,12 +68,28 @@ class TypeRegistry {
   const TypeInfo* Find(std::type_index type) const;
   const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
 
+  // Static operations, registered at start-up (ENG_REGISTER_STATIC_METHOD).
+  bool AddStaticMethod(StaticMethodInfo m);
+  // The overload of className.name that `arg` fits; nullptr when there is none.
+  const StaticMethodInfo* FindStaticMethod(std::string_view className, std::string_view name,
+                                           const MethodArgument& arg) const;
+  bool HasStaticMethod(std::string_view className, std::string_view name) const;
+
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
   // Every component of every copy a load makes is looked up by name: a hash, not a walk.
   std::unordered_map<std::string_view, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::vector<StaticMethodInfo> staticMethods_;
 };
+
+// Registers static operations of a class with no object, for content to bind by name.
+//   void GameManager::RateUs();  ->  eng::StaticMethod("GameManager", "RateUs", &GameManager::RateUs)
+bool StaticMethod(const char* className, const char* name, void (*fn)());
+bool StaticMethod(const char* className, const char* name, void (*fn)(bool));
+bool StaticMethod(const char* className, const char* name, void (*fn)(int));
+bool StaticMethod(const char* className, const char* name, void (*fn)(float));
+bool StaticMethod(const char* className, const char* name, void (*fn)(const std::string&));
 
 // Calls the Reflect hook of T at start-up; see engine/content/Reflect.h for TypeBuilder.
 template <class T>

@@ -3,6 +3,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -11,7 +12,10 @@ ENG_REGISTER_RECORD(ButtonBinding);
 ENG_REGISTER_COMPONENT(Button);
 
 void ButtonBinding::Reflect(TypeBuilder<ButtonBinding>& t) {
-  t.Field("target", &ButtonBinding::target).Field("method", &ButtonBinding::method);
+  t.Field("target", &ButtonBinding::target)
+      .Field("class", &ButtonBinding::className)
+      .Field("method", &ButtonBinding::method)
+      .Field("argument", &ButtonBinding::argument);
 }
 
 void Button::Reflect(TypeBuilder<Button>& t) {
@@ -31,6 +35,10 @@ void Button::Click() {
   World& w = world();
   for (size_t i = 0; i < bindings.size(); ++i) {
     const ButtonBinding& b = bindings[i];
+    if (!b.className.empty()) {
+      CallStatic(b, where);
+      continue;
+    }
     if (!b.target) {
       Logf("ui error: button %s: a click binding has no target", where.c_str());
       continue;
@@ -40,12 +48,22 @@ void Button::Click() {
       Logf("ui error: button %s: the target of \"%s\" is gone", where.c_str(), b.method.c_str());
       continue;
     }
-    if (!b.target->SendMessage(b.method))
-      Logf("ui error: button %s: no component of %s has the method \"%s\"", where.c_str(),
-           b.target->path().c_str(), b.method.c_str());
+    if (!b.target->SendMessage(b.method, b.argument))
+      Logf("ui error: button %s: no component of %s has the method \"%s\" taking %s", where.c_str(),
+           b.target->path().c_str(), b.method.c_str(), ArgumentKindName(b.argument.kind));
   }
   for (auto& l : listeners)
     if (l) l();
+}
+
+void Button::CallStatic(const ButtonBinding& b, const std::string& where) {
+  const StaticMethodInfo* m = TypeRegistry::Get().FindStaticMethod(b.className, b.method, b.argument);
+  if (!m) {
+    Logf("ui error: button %s: there is no static %s.%s taking %s", where.c_str(), b.className.c_str(),
+         b.method.c_str(), ArgumentKindName(b.argument.kind));
+    return;
+  }
+  m->call(b.argument);
 }
 
 void Button::RememberTargets() {

@@ -5,17 +5,22 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/MethodArgument.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace eng {
 
 // One click binding set in content: a method registered by name on the target object's
-// components ({"target": "../../UIManager", "method": "OnClickRestartBtn"}).
+// components ({"target": "../../UIManager", "method": "OnClickRestartBtn"}), or a static
+// operation of a class with no object ({"class": "GameManager", "method": "RateUs"}); either
+// may carry one argument ({"target": "/SoundManager", "method": "SoundOnOff", "argument": false}).
 struct ButtonBinding {
   ENG_REFLECT(ButtonBinding);
 
   GameObject* target = nullptr;
+  std::string className;
   std::string method;
+  MethodArgument argument;
 };
 
 // A clickable element: a press that begins on it and is released over it calls every binding
@@ -41,6 +46,7 @@ class Button : public Component, public IPointerClickHandler {
   // The targets' ids as first seen (after the load resolved them), so a target destroyed
   // later is recognised without touching its freed object.
   void RememberTargets();
+  void CallStatic(const ButtonBinding& b, const std::string& where);
   std::vector<ObjectId> targetIds_;
   std::vector<std::function<void()>> listeners_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "game/combat/EnemySpawnerController.h"
@@ -29,6 +30,10 @@ template <class M, class Fn>
 void With(M* manager, Fn&& fn) {
   if (manager) fn(*manager);
 }
+
+// The store links have no object to live on: buttons in content bind them by class name.
+const bool kStoreLinksBindable = eng::StaticMethod("GameManager", "RateUs", &GameManager::RateUs) &&
+                                 eng::StaticMethod("GameManager", "MoreGames", &GameManager::MoreGames);
 
 int LevelNum() { return LevelManager::Instance ? LevelManager::Instance->GetLevelNum() : 0; }
 int TemplateNum() { return LevelManager::Instance ? LevelManager::Instance->GetLastPlayedLevelNum() : 0; }

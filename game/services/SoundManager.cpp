@@ -16,7 +16,9 @@ void Sound::Reflect(eng::TypeBuilder<Sound>& t) {
   t.Field("tag", &Sound::tag).Field("clip", &Sound::clip).Field("audioSource", &Sound::audioSource);
 }
 
-void SoundManager::Reflect(eng::TypeBuilder<SoundManager>& t) { t.Field("sounds", &SoundManager::sounds); }
+void SoundManager::Reflect(eng::TypeBuilder<SoundManager>& t) {
+  t.Field("sounds", &SoundManager::sounds).MethodWith("SoundOnOff", &SoundManager::SoundOnOff);
+}
 
 void SoundManager::OnCreated() {
   Instance = this;

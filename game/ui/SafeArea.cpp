@@ -11,7 +11,18 @@ void SafeArea::Reflect(eng::TypeBuilder<SafeArea>&) {}
 
 void SafeArea::OnCreated() {
   rectTransform = gameObject().GetComponent<eng::RectTransform>();
+  Apply();
+}
+
+void SafeArea::OnFrame() {
   const eng::Input& in = world().input();
+  if (in.screenWidth() != screenWidth_ || in.screenHeight() != screenHeight_ || !(in.safeArea() == safeArea)) Apply();
+}
+
+void SafeArea::Apply() {
+  const eng::Input& in = world().input();
+  screenWidth_ = in.screenWidth();
+  screenHeight_ = in.screenHeight();
   safeArea = in.safeArea();
   minAnchor = {safeArea.x, safeArea.y};
   maxAnchor = {safeArea.x + safeArea.width, safeArea.y + safeArea.height};

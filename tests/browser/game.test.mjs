@@ -164,6 +164,50 @@ describe('play', () => {
   });
 });
 
+describe('saves', () => {
+  test('kills are copied to IndexedDB a few times a second at most, and at once when the page is hidden', async () => {
+    const { context, page } = await openGame();
+    // When each write-back to IndexedDB starts (loading, populate true, is not one).
+    await page.evaluate(() => {
+      window.writeBacks = [];
+      const syncfs = window.FS.syncfs;
+      window.FS.syncfs = function (populate, callback) {
+        if (populate !== true) window.writeBacks.push(performance.now());
+        return syncfs.apply(this, arguments);
+      };
+    });
+    const start = await state(page);
+    const finger = await touchscreen(page);
+    await dragSideways(page, finger, 10);
+    await finger.up();
+    // Several kills, each a save of the balance.
+    let earnings = 0, last = moneyOf(start);
+    await waitForState(page, (s) => {
+      if (moneyOf(s) !== last) { earnings += 1; last = moneyOf(s); }
+      return earnings >= 6;
+    }, 'six changes of the balance');
+    const times = await page.evaluate(() => window.writeBacks.slice());
+    assert.ok(times.length >= 1, 'no write-back while playing');
+    for (let i = 1; i < times.length; ++i) {
+      assert.ok(times[i] - times[i - 1] >= 240, `write-backs ${times[i] - times[i - 1]} ms apart`);
+    }
+
+    // Hidden, the page copies what waits at once instead of at the next turn: a change made
+    // and the page hidden in the same task is already on its way when the task ends.
+    await settleStorage(page);
+    const copied = await page.evaluate(() => {
+      const before = window.writeBacks.length;
+      window.FS.writeFile('/data/probe.vexil', new Uint8Array([1]));
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      return window.writeBacks.length - before;
+    });
+    assert.equal(copied, 1, 'the change waited when the page was hidden');
+    await settleStorage(page);
+    await context.close();
+  });
+});
+
 describe('hidden tab', () => {
   test('the run stops while the tab is hidden and goes on, without a jump, when it shows', async () => {
     const { context, page } = await openGame();

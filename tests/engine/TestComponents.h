@@ -44,6 +44,11 @@ class Recorder : public eng::Component {
   void OnTriggerEnter(eng::Collider& other) override { triggers.push_back(other.gameObject().name()); }
   void OnDestroyed() override { Note("destroyed"); }
   void Ping() { ++pings; Note("ping"); }
+  // Methods that take one argument from content (button bindings).
+  void SetBool(bool v) { Note(std::string("bool ") + (v ? "true" : "false")); }
+  void SetInt(int v) { Note("int " + std::to_string(v)); }
+  void SetFloat(float v) { Note("float " + std::to_string(v)); }
+  void SetText(const std::string& v) { Note("text " + v); }
 };
 
 }  // namespace enginetest

@@ -6,6 +6,7 @@
 #include "TestComponents.h"
 #include "engine/content/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -259,4 +260,82 @@ TEST_F(UiEventsTest, ButtonCallsItsContentBindingsByName) {
   ClearLog();
   button->Click();
   EXPECT_GE(LogLines().size(), 1u);
+}
+
+namespace {
+std::vector<std::string> staticCalls;
+void StaticOpen() { staticCalls.push_back("open"); }
+void StaticLevel(int n) { staticCalls.push_back("level " + std::to_string(n)); }
+const bool kTestStatics = eng::StaticMethod("TestLinks", "Open", &StaticOpen) &&
+                          eng::StaticMethod("TestLinks", "Level", &StaticLevel);
+}  // namespace
+
+// Bindings with one argument pick the overload that argument fits; static operations are bound
+// by class name; a binding that fits nothing is one error line and calls nothing.
+TEST_F(UiEventsTest, ButtonBindingsWithAnArgumentAndStaticOnes) {
+  ASSERT_TRUE(kTestStatics);
+  struct Case {
+    const char* binding;
+    const char* call;   // what the recorder notes, or the static call; empty: nothing
+    const char* error;  // part of the one error line, or empty
+  };
+  const Case cases[] = {
+      {R"({"target": "/Manager", "method": "Set", "argument": false})", "Manager:bool false", ""},
+      {R"({"target": "/Manager", "method": "Set", "argument": 3})", "Manager:int 3", ""},
+      {R"({"target": "/Manager", "method": "Set", "argument": 2.5})", "Manager:float 2.500000", ""},
+      {R"({"target": "/Manager", "method": "Scale", "argument": 2})", "Manager:float 2.000000", ""},
+      {R"({"target": "/Manager", "method": "Name", "argument": "hi"})", "Manager:text hi", ""},
+      {R"({"target": "/Manager", "method": "Ping"})", "Manager:ping", ""},
+      {R"({"target": "/Manager", "method": "Name", "argument": true})", "", "\"Name\" taking a bool"},
+      {R"({"target": "/Manager", "method": "Ping", "argument": 1})", "", "\"Ping\" taking an integer"},
+      {R"({"target": "/Manager", "method": "Set"})", "", "\"Set\" taking no argument"},
+      {R"({"class": "TestLinks", "method": "Open"})", "open", ""},
+      {R"({"class": "TestLinks", "method": "Level", "argument": 7})", "level 7", ""},
+      {R"({"class": "TestLinks", "method": "Level", "argument": "7"})", "", "no static TestLinks.Level taking a text"},
+      {R"({"class": "Nobody", "method": "Open"})", "", "no static Nobody.Open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binding);
+    World w;
+    w.MakeCurrent();
+    ClearLog();
+    enginetest::Calls().clear();
+    staticCalls.clear();
+    const std::string scene = std::string(R"({"objects": [
+      {"name": "Manager", "components": [{"type": "Recorder"}]},
+      {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "B", "components": [{"type": "RectTransform"}, {"type": "UIImage"},
+          {"type": "Button", "onClick": [)") + c.binding + "]}]}]}]}";
+    ASSERT_EQ(LoadSceneText(w, scene, "bindings.json"), 2);
+    enginetest::Calls().clear();
+    w.Find("Hud/B")->GetComponent<Button>()->Click();
+    std::vector<std::string> calls = enginetest::Calls();
+    calls.insert(calls.end(), staticCalls.begin(), staticCalls.end());
+    if (*c.call) {
+      EXPECT_EQ(calls, (std::vector<std::string>{c.call}));
+    } else {
+      EXPECT_TRUE(calls.empty());
+    }
+    int errors = 0;
+    for (const std::string& line : LogLines()) errors += line.find("ui error") != std::string::npos;
+    EXPECT_EQ(errors, *c.error ? 1 : 0);
+    if (*c.error) {
+      bool found = false;
+      for (const std::string& line : LogLines()) found |= line.find(c.error) != std::string::npos;
+      EXPECT_TRUE(found) << "no line with: " << c.error;
+    }
+  }
+  world.MakeCurrent();
+}
+
+TEST_F(UiEventsTest, BindingArgumentMustBeOneScalar) {
+  ClearLog();
+  LoadSceneText(world, R"({"objects": [
+    {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+      {"name": "B", "components": [{"type": "RectTransform"}, {"type": "UIImage"},
+        {"type": "Button", "onClick": [{"class": "TestLinks", "method": "Open", "argument": [1, 2]}]}]}]}]})",
+                "bad_argument.json");
+  int errors = 0;
+  for (const std::string& line : LogLines()) errors += line.find("content error") != std::string::npos && line.find("argument") != std::string::npos;
+  EXPECT_EQ(errors, 1);
 }

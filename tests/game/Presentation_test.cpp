@@ -178,6 +178,32 @@ TEST_F(PresentationTest, SafeAreaAnchors) {
   EXPECT_NEAR(2300.0f / 2400.0f, 0.9583f, 1e-4);
 }
 
+// The page learns of a notch or a turned phone after the HUD exists: the anchors follow.
+TEST_F(PresentationTest, SafeAreaFollowsALaterChangeOfScreenOrInsets) {
+  world->input().SetScreen(1170, 2532);
+  Load(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Hud", "components": [{"type": "RectTransform", "sizeDelta": [0, 0]}, {"type": "SafeArea"}]}]})");
+  auto* rt = world->Find("Canvas/Hud")->GetComponent<eng::RectTransform>();
+  ASSERT_EQ(rt->anchorMax(), (eng::Vec2{1, 1}));
+
+  world->input().SetSafeArea({0, 102, 1170, 2253});  // insets: 177 px top, 102 px bottom
+  world->Step(0.016f);
+  EXPECT_NEAR(rt->anchorMin().y, 102.0f / 2532, 1e-6);
+  EXPECT_NEAR(rt->anchorMax().y, 2355.0f / 2532, 1e-6);
+  EXPECT_NEAR(rt->screenRect().y + rt->screenRect().height, 2355.0f, 0.5f);
+
+  world->input().SetScreen(2532, 1170);  // turned sideways: notch on the left
+  world->input().SetSafeArea({177, 63, 2253, 1107});
+  world->Step(0.016f);
+  EXPECT_NEAR(rt->anchorMin().x, 177.0f / 2532, 1e-6);
+  EXPECT_NEAR(rt->anchorMax().y, 1170.0f / 1170, 1e-6);
+
+  world->input().SetSafeArea({});  // back to no cut-outs
+  world->Step(0.016f);
+  EXPECT_EQ(rt->anchorMin(), (eng::Vec2{0, 0}));
+  EXPECT_EQ(rt->anchorMax(), (eng::Vec2{1, 1}));
+}
+
 TEST_F(PresentationTest, FollowerStretchesWithTheTargetsHeight) {
   Load(R"({"objects": [
     {"name": "Target", "position": [0, 0, 0]},

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/ui/Button.h"
 #include "game/flow/SaveSystem.h"
 #include "game/services/ParticleManager.h"
 #include "game/services/SoundManager.h"
@@ -156,6 +157,42 @@ TEST_F(ServicesTest, TheSoundSwitchPersistsAndFreesTheThrottle) {
   world = std::make_unique<eng::World>();  // a restart
   Load(kSounds);
   EXPECT_FALSE(SoundManager::Instance->isSoundOn());
+}
+
+// The HUD's switch as the scene has it: two icons, each a button bound to SoundOnOff with the
+// value that turns the sound the other way; the icon shown follows the saved state.
+TEST_F(ServicesTest, TheHudSwitchShowsTheStateAndSavesIt) {
+  const std::string scene = R"({"objects": [
+    {"name": "Sound", "components": [{"type": "AudioSource"}, {"type": "SoundOverlapBlocker"},
+       {"type": "SoundManager", "sounds": [{"tag": "ButtonClick", "clip": [{"name": "click"}], "audioSource": "."}]}]},
+    {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Switch", "components": [{"type": "RectTransform"}, {"type": "SoundSwitch", "onIcon": "On", "offIcon": "Off"}],
+       "children": [
+        {"name": "On", "components": [{"type": "RectTransform"}, {"type": "UIImage"},
+          {"type": "Button", "onClick": [{"target": "/Sound", "method": "SoundOnOff", "argument": false}]}]},
+        {"name": "Off", "active": false, "components": [{"type": "RectTransform"}, {"type": "UIImage"},
+          {"type": "Button", "onClick": [{"target": "/Sound", "method": "SoundOnOff", "argument": true}]}]}]}]}]})";
+  auto icon = [&](const char* name) { return world->Find(std::string("Hud/Switch/") + name); };
+  Load(scene);
+  EXPECT_TRUE(icon("On")->activeSelf());
+  EXPECT_FALSE(icon("Off")->activeSelf());
+
+  icon("On")->GetComponent<eng::Button>()->Click();
+  EXPECT_FALSE(SoundManager::Instance->isSoundOn());
+  EXPECT_FALSE(SaveSystem<bool>::Load("sound", true));
+  world->Step(1.0f / 60);
+  EXPECT_FALSE(icon("On")->activeSelf());
+  EXPECT_TRUE(icon("Off")->activeSelf());
+
+  world = std::make_unique<eng::World>();  // a restart: the saved "off" comes back, icon too
+  Load(scene);
+  EXPECT_FALSE(SoundManager::Instance->isSoundOn());
+  EXPECT_TRUE(icon("Off")->activeSelf());
+  EXPECT_FALSE(icon("On")->activeSelf());
+  icon("Off")->GetComponent<eng::Button>()->Click();
+  EXPECT_TRUE(SoundManager::Instance->isSoundOn());
+  EXPECT_TRUE(SaveSystem<bool>::Load("sound", false));
+  for (const std::string& line : eng::LogLines()) EXPECT_EQ(line.find("error"), std::string::npos) << line;
 }
 
 TEST_F(ServicesTest, ClipsArePickedEvenly) {

@@ -69,7 +69,8 @@ SET_LABELS = ["SET SPEED", "SET WIDTH", "SET POWER"]
 # ---- the levels ---------------------------------------------------------------------------
 #
 # crowd:    the first stage's range of the count in chase and the wait between two spawns
-# spawn:    how far behind the runner the crowd appears, and how wide its area is
+# spawn:    how far behind the runner the crowd appears, and how wide its area is (6.4: the
+#           whole track between the rails, so the crowd comes as a crowd, not in file)
 # pieces:   ("gates", z, left, right)      left/right = (stat, value, adds?)
 #           ("block", z, x, width)          kills every enemy that runs into it
 #           ("pad", z, x, side)             throws enemies off the track (side -1 or 1), they die
@@ -78,30 +79,30 @@ SET_LABELS = ["SET SPEED", "SET WIDTH", "SET POWER"]
 #           ("crowd", z, low, high)         the count in chase jumps to a number in [low, high]
 LEVELS = [
     # 1-3: a gentle start, every gate helps.
-    dict(length=80, crowd=(3, 4), delay=0.9, spawn=(12, 4.0), pieces=[
+    dict(length=80, crowd=(3, 4), delay=0.9, spawn=(12, 6.4), pieces=[
         ("gates", 30, ("width", 0.5, True), ("speed", 0.5, True)),
         ("gates", 58, ("power", 1, True), ("width", 0.5, True)),
     ]),
-    dict(length=88, crowd=(3, 5), delay=0.85, spawn=(12, 4.0), pieces=[
+    dict(length=88, crowd=(3, 5), delay=0.85, spawn=(12, 6.4), pieces=[
         ("gates", 28, ("speed", 0.5, True), ("power", 1, True)),
         ("block", 46, 2.0, 1.6),
         ("gates", 64, ("width", 0.6, True), ("speed", 0.3, True)),
     ]),
-    dict(length=96, crowd=(4, 5), delay=0.8, spawn=(12, 4.2), pieces=[
+    dict(length=96, crowd=(4, 5), delay=0.8, spawn=(12, 6.4), pieces=[
         ("gates", 26, ("power", 1, True), ("width", 0.4, True)),
         ("pad", 44, -2.0, -1),
         ("gates", 62, ("speed", 0.5, True), ("power", 1, True)),
         ("block", 78, 2.0, 1.6),
     ]),
     # 4-5: the first bad gates.
-    dict(length=104, crowd=(4, 6), delay=0.8, spawn=(12, 4.4), pieces=[
+    dict(length=104, crowd=(4, 6), delay=0.8, spawn=(12, 6.4), pieces=[
         ("gates", 24, ("width", 0.6, True), ("width", -0.3, True)),
         ("block", 40, -2.0, 1.6),
         ("gates", 56, ("speed", -0.3, True), ("power", 1, True)),
         ("sweeper", 72, 0.0),
         ("gates", 88, ("speed", 0.6, True), ("width", 0.4, True)),
     ]),
-    dict(length=112, crowd=(5, 6), delay=0.75, spawn=(12, 4.6), pieces=[
+    dict(length=112, crowd=(5, 6), delay=0.75, spawn=(12, 6.4), pieces=[
         ("gates", 24, ("power", 2, True), ("speed", -0.4, True)),
         ("pad", 40, 2.0, 1),
         ("gates", 56, ("width", -0.4, True), ("speed", 0.8, True)),
@@ -110,7 +111,7 @@ LEVELS = [
         ("block", 100, -1.8, 2.0),
     ]),
     # 6-10: setting gates, bigger crowds; holding the centre no longer does it.
-    dict(length=120, crowd=(5, 7), delay=0.7, spawn=(12, 4.8), pieces=[
+    dict(length=120, crowd=(5, 7), delay=0.7, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("speed", 0.5, False), ("speed", 0.5, True)),
         ("block", 38, 2.0, 1.8),
         ("gates", 52, ("power", -1, True), ("width", 0.8, True)),
@@ -119,7 +120,7 @@ LEVELS = [
         ("sweeper", 96, -1.5),
         ("gates", 108, ("width", -0.5, True), ("speed", 0.6, True)),
     ]),
-    dict(length=128, crowd=(6, 7), delay=0.7, spawn=(12, 5.0), pieces=[
+    dict(length=128, crowd=(6, 7), delay=0.7, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("speed", 0.5, False), ("width", 0.6, True)),
         ("pad", 36, -2.0, -1),
         ("gates", 50, ("power", 2, True), ("power", -1, True)),
@@ -128,7 +129,7 @@ LEVELS = [
         ("gates", 86, ("speed", 1.0, True), ("width", -0.6, True)),
         ("gates", 108, ("width", 0.5, True), ("speed", 0.5, False)),
     ]),
-    dict(length=136, crowd=(6, 8), delay=0.65, spawn=(12, 5.0), pieces=[
+    dict(length=136, crowd=(6, 8), delay=0.65, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("speed", -0.5, True), ("power", 3, True)),
         ("block", 36, -2.0, 1.8),
         ("gates", 50, ("width", 0.8, True), ("width", 0.75, False)),
@@ -138,7 +139,7 @@ LEVELS = [
         ("pad", 102, 2.0, 1),
         ("gates", 116, ("width", 0.6, True), ("speed", -0.6, True)),
     ]),
-    dict(length=144, crowd=(7, 8), delay=0.65, spawn=(12, 5.2), pieces=[
+    dict(length=144, crowd=(7, 8), delay=0.65, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("power", 2, True), ("width", -0.4, True)),
         ("gates", 40, ("speed", 0.5, False), ("speed", 1.0, True)),
         ("block", 54, 1.8, 2.0),
@@ -149,7 +150,7 @@ LEVELS = [
         ("pad", 120, -2.0, -1),
         ("gates", 130, ("width", 0.5, True), ("width", -0.5, True)),
     ]),
-    dict(length=152, crowd=(7, 9), delay=0.6, spawn=(12, 5.2), pieces=[
+    dict(length=152, crowd=(7, 9), delay=0.6, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("speed", 1.0, True), ("speed", -0.5, True)),
         ("block", 36, -1.8, 2.0),
         ("gates", 48, ("power", 1, False), ("power", 3, True)),
@@ -161,7 +162,7 @@ LEVELS = [
         ("gates", 130, ("power", 2, True), ("speed", -0.8, True)),
     ]),
     # 11-15: crowd raisers come in pairs.
-    dict(length=160, crowd=(8, 9), delay=0.6, spawn=(12, 5.4), pieces=[
+    dict(length=160, crowd=(8, 9), delay=0.6, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("width", 0.8, True), ("speed", -0.5, True)),
         ("crowd", 36, 10, 11),
         ("gates", 48, ("power", -1, True), ("power", 2, True)),
@@ -173,7 +174,7 @@ LEVELS = [
         ("pad", 130, -2.0, -1),
         ("gates", 142, ("power", 3, True), ("speed", -1.0, True)),
     ]),
-    dict(length=168, crowd=(8, 10), delay=0.55, spawn=(12, 5.4), pieces=[
+    dict(length=168, crowd=(8, 10), delay=0.55, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("speed", -0.5, True), ("speed", 0.8, True)),
         ("block", 34, -2.0, 1.8),
         ("gates", 46, ("width", 1.0, True), ("power", -1, True)),
@@ -186,7 +187,7 @@ LEVELS = [
         ("gates", 138, ("width", -0.6, True), ("power", 2, True)),
         ("gates", 154, ("speed", 0.5, True), ("width", 0.5, True)),
     ]),
-    dict(length=176, crowd=(9, 10), delay=0.55, spawn=(12, 5.6), pieces=[
+    dict(length=176, crowd=(9, 10), delay=0.55, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("power", 3, True), ("width", -0.5, True)),
         ("crowd", 34, 11, 12),
         ("gates", 46, ("speed", -0.8, True), ("speed", 1.0, True)),
@@ -200,7 +201,7 @@ LEVELS = [
         ("gates", 150, ("width", 0.8, True), ("power", -1, True)),
         ("block", 162, 0.0, 2.4),
     ]),
-    dict(length=184, crowd=(9, 11), delay=0.5, spawn=(12, 5.6), pieces=[
+    dict(length=184, crowd=(9, 11), delay=0.5, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("width", -0.4, True), ("width", 0.8, True)),
         ("gates", 38, ("speed", 1.0, True), ("power", -1, True)),
         ("crowd", 50, 12, 13),
@@ -214,7 +215,7 @@ LEVELS = [
         ("gates", 150, ("power", 3, True), ("power", -2, True)),
         ("gates", 166, ("width", 0.5, True), ("speed", 0.5, True)),
     ]),
-    dict(length=192, crowd=(10, 11), delay=0.5, spawn=(12, 5.8), pieces=[
+    dict(length=192, crowd=(10, 11), delay=0.5, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("speed", 0.8, True), ("width", -0.5, True)),
         ("crowd", 34, 12, 13),
         ("gates", 46, ("power", -1, True), ("width", 1.0, True)),
@@ -230,7 +231,7 @@ LEVELS = [
         ("block", 170, -1.8, 2.0),
     ]),
     # 16-20: the long runs.
-    dict(length=200, crowd=(10, 12), delay=0.45, spawn=(12, 5.8), pieces=[
+    dict(length=200, crowd=(10, 12), delay=0.45, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("width", 1.0, True), ("speed", -0.6, True)),
         ("gates", 38, ("power", 2, True), ("power", -1, True)),
         ("crowd", 50, 13, 14),
@@ -245,7 +246,7 @@ LEVELS = [
         ("crowd", 164, 16, 17),
         ("gates", 176, ("width", 0.6, True), ("speed", 0.6, True)),
     ]),
-    dict(length=208, crowd=(11, 12), delay=0.45, spawn=(12, 6.0), pieces=[
+    dict(length=208, crowd=(11, 12), delay=0.45, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("power", -1, True), ("power", 2, True)),
         ("crowd", 34, 13, 14),
         ("gates", 46, ("speed", 1.0, True), ("width", -0.6, True)),
@@ -261,7 +262,7 @@ LEVELS = [
         ("block", 170, 1.8, 2.0),
         ("gates", 184, ("speed", 0.6, True), ("power", 1, True)),
     ]),
-    dict(length=216, crowd=(11, 13), delay=0.4, spawn=(12, 6.0), pieces=[
+    dict(length=216, crowd=(11, 13), delay=0.4, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("width", -0.5, True), ("width", 1.0, True)),
         ("gates", 38, ("speed", -0.8, True), ("speed", 1.0, True)),
         ("crowd", 50, 14, 15),
@@ -277,7 +278,7 @@ LEVELS = [
         ("block", 174, -1.8, 2.0),
         ("gates", 188, ("width", 0.6, True), ("speed", 0.6, True)),
     ]),
-    dict(length=224, crowd=(12, 13), delay=0.4, spawn=(12, 6.0), pieces=[
+    dict(length=224, crowd=(12, 13), delay=0.4, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("speed", 1.0, True), ("power", -1, True)),
         ("crowd", 34, 14, 15),
         ("gates", 46, ("width", -0.6, True), ("width", 1.2, True)),
@@ -294,7 +295,7 @@ LEVELS = [
         ("gates", 184, ("speed", -1.0, True), ("power", 2, True)),
         ("gates", 200, ("width", 0.6, True), ("speed", 0.8, True)),
     ]),
-    dict(length=232, crowd=(12, 14), delay=0.35, spawn=(12, 6.0), pieces=[
+    dict(length=232, crowd=(12, 14), delay=0.35, spawn=(12, 6.4), pieces=[
         ("gates", 22, ("power", 2, True), ("width", -0.6, True)),
         ("gates", 38, ("speed", -1.0, True), ("speed", 1.2, True)),
         ("crowd", 50, 15, 16),

@@ -11,7 +11,8 @@
   // Phones fill the screen; on a wide window the game is a portrait column at full height.
   var PORTRAIT_ASPECT = 9 / 16;
   var FILL_BELOW_ASPECT = 0.75;
-  var MAX_PIXEL_RATIO = 2;
+  // Full device scale up to 3: text and the rails' edges stay sharp on today's phones.
+  var MAX_PIXEL_RATIO = 3;
 
   var debug = {
     firstFrameMs: null,

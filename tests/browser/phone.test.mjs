@@ -1,0 +1,197 @@
+// The game as a phone meets it: a 390 x 844 page at device scale 3, real touch events through
+// the DevTools protocol, the notch emulated. Steering distance of a full-width swipe, the HUD
+// clear of the insets, the sound switch kept across a reload, a store link, the console's
+// manners, and screenshots of the start screen, a fight and the success panel (kept in
+// build/web/screenshots). Prints the frame time at that size (software rendering here).
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack, waitForFirstFrame,
+} from './harness.mjs';
+import { decodePng } from './png.mjs';
+
+skipUnlessBrowserStack();
+
+const webBuild = process.env.WEB_BUILD_DIR || path.join(repoRoot, 'build/web');
+const site = path.join(webBuild, 'site');
+const shots = process.env.PHONE_SHOTS_DIR || path.join(webBuild, 'screenshots');
+requireSite(site);
+mkdirSync(shots, { recursive: true });
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const INSETS = { top: 59, bottom: 34, left: 0, right: 0 };  // a notched phone, CSS pixels
+const SCALE = 3;
+const PLAY_TIMEOUT_MS = 90000;
+
+let server, browser;
+before(async () => {
+  server = await serveFolder(site);
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A phone page; `prepare` runs on the fresh page before the game loads (insets, saves).
+async function openPhone({ insets = INSETS, initScript = null } = {}) {
+  const context = await browser.newContext(PHONE);
+  if (initScript) await context.addInitScript(initScript);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  const lines = [];
+  const errors = [];
+  page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(server.url);
+  await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1 })),
+  });
+  return { context, page, cdp, lines, errors, touch };
+}
+
+const state = (page) => page.evaluate(() => window.gameDebug.state());
+
+async function waitForState(page, predicate, what, timeout = PLAY_TIMEOUT_MS) {
+  const deadline = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < deadline) {
+    last = await state(page);
+    if (last && predicate(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
+}
+
+// A tap at a rect of the state file (device pixels, origin bottom-left) in CSS pixels.
+function centreOf(rect) {
+  const [x, y, w, h] = rect;
+  return [(x + w / 2) / SCALE, 844 - (y + h / 2) / SCALE];
+}
+async function tap(touch, at) {
+  await touch('touchStart', [at]);
+  await touch('touchEnd', []);
+}
+
+async function shot(page, name) {
+  const file = path.join(shots, name);
+  await page.screenshot({ path: file });
+  return decodePng(readFileSync(file));
+}
+
+// The top-most row, in device pixels, holding the white of the HUD's text in the middle band
+// of the screen (the sky and the track are never pure white).
+function topWhiteRow(image, fromX, toX) {
+  for (let y = 0; y < image.height; ++y)
+    for (let x = fromX; x < toX; ++x) {
+      const o = (y * image.width + x) * 4;
+      if (image.pixels[o] > 250 && image.pixels[o + 1] > 250 && image.pixels[o + 2] > 250) return y;
+    }
+  return -1;
+}
+
+describe('phone', () => {
+  test('the HUD sits below the notch and the cards above the home bar, before any touch', async () => {
+    const { context, page } = await openPhone();
+    await page.waitForTimeout(400);
+    const s = await state(page);
+    const [w, h] = s.screen;
+    assert.deepEqual([w, h], [390 * SCALE, 844 * SCALE], 'the drawing buffer is at the full device scale');
+    assert.deepEqual(s.safeArea, [0, INSETS.bottom * SCALE, w, h - (INSETS.top + INSETS.bottom) * SCALE]);
+    const hud = s.rects['Canvas/SafeArea'];
+    assert.ok(hud[1] + hud[3] <= h - INSETS.top * SCALE + 0.5, `the HUD frame reaches ${hud[1] + hud[3]} of ${h}`);
+    for (const card of ['Income', 'Length', 'Power', 'Width']) {
+      const r = s.rects[`Canvas/UpgradeButtons/${card}/Button`];
+      assert.ok(r[1] >= INSETS.bottom * SCALE, `${card} card bottom at ${r[1]} px, under the home bar`);
+    }
+    const image = await shot(page, 'phone-start.png');
+    const levelTextTop = topWhiteRow(image, Math.round(w * 0.35), Math.round(w * 0.65));
+    assert.ok(levelTextTop >= INSETS.top * SCALE, `"LEVEL 1" starts at row ${levelTextTop}, under the notch`);
+    await context.close();
+  });
+
+  test('a swipe across the whole width crosses the track', async () => {
+    const { context, page, touch } = await openPhone();
+    await tap(touch, [195, 560]);  // opens the start gate; the run starts
+    await waitForState(page, (s) => s.phase === 'Running', 'the run to start');
+    const y = 600;
+    // Two full-width swipes at a phone's touch rate: to the right limit, then across to the left.
+    for (const [from, to] of [[2, 388], [388, 2]]) {
+      await touch('touchStart', [[from, y]]);
+      for (let i = 1; i <= 20; ++i) {
+        await touch('touchMove', [[from + ((to - from) * i) / 20, y]]);
+        await page.waitForTimeout(8);
+      }
+      await page.waitForTimeout(150);  // a rest, so a fixed step uses every piece
+      await touch('touchEnd', []);
+    }
+    const s = await waitForState(page, (st) => st.playerPosition[0] < -2.6, 'the runner to reach the left side');
+    assert.ok(s.playerPosition[0] <= -2.6, `a full-width swipe left the runner at x ${s.playerPosition[0]}`);
+    await context.close();
+  });
+
+  test('the sound switch shows and keeps its state across a reload', async () => {
+    const { context, page, touch } = await openPhone();
+    let s = await state(page);
+    assert.ok(s.rects['Canvas/SafeArea/SoundSwitch/On'], 'the switch shows "on" on a fresh install');
+    await tap(touch, centreOf(s.rects['Canvas/SafeArea/SoundSwitch/On']));
+    s = await waitForState(page, (st) => st.rects['Canvas/SafeArea/SoundSwitch/Off'], 'the switch to show "off"');
+    assert.equal(s.phase, 'Start', 'a tap on the switch does not start the run');
+    await page.waitForFunction(() => !window.gameDebug.storageBusy(), null, { timeout: 10000 });
+    await page.reload();
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    s = await waitForState(page, (st) => st.rects && (st.rects['Canvas/SafeArea/SoundSwitch/Off'] || st.rects['Canvas/SafeArea/SoundSwitch/On']),
+      'the switch after the reload');
+    assert.ok(s.rects['Canvas/SafeArea/SoundSwitch/Off'], 'the saved "off" came back');
+    assert.equal(s.rects['Canvas/SafeArea/SoundSwitch/On'], undefined);
+    await context.close();
+  });
+
+  test('MORE GAMES opens the store in a new tab; console lines are logs, not errors; no early vibration', async () => {
+    const { context, page, touch, lines } = await openPhone({
+      initScript: () => {
+        window.recorded = { open: [], vibrate: 0 };
+        window.open = (...args) => { window.recorded.open.push(args); return null; };
+        const vibrate = navigator.vibrate?.bind(navigator);
+        navigator.vibrate = (p) => { window.recorded.vibrate += 1; return vibrate ? vibrate(p) : true; };
+      },
+    });
+    const s = await state(page);
+    await tap(touch, centreOf(s.rects['Canvas/UpgradeButtons/MoreGamesButton']));
+    await page.waitForFunction(() => window.recorded.open.length > 0, null, { timeout: 10000 });
+    const [url, target, features] = (await page.evaluate(() => window.recorded.open))[0];
+    assert.match(url, /^market:\/\/details\?q=pname:/);
+    assert.equal(target, '_blank');
+    assert.equal(features, 'noopener,noreferrer');
+    const loaded = lines.find((l) => l.text === 'loaded');
+    assert.ok(loaded, 'the "loaded" line reached the console');
+    assert.equal(loaded.type, 'log');
+    assert.deepEqual(lines.filter((l) => l.type === 'error').map((l) => l.text), []);
+    assert.ok(!lines.some((l) => /vibrate/i.test(l.text)), 'a vibration was blocked before any gesture');
+    await context.close();
+  });
+
+  test('a fight and a win, as screenshots; the frame time at 390 x 844 x 3', async () => {
+    const { context, page, touch } = await openPhone();
+    await tap(touch, [195, 560]);
+    await waitForState(page, (s) => s.phase === 'Running', 'the run to start');
+    const first = await state(page);
+    const t0 = Date.now();
+    await waitForState(page, (s) => s.enemies >= 3 && s.seconds > first.seconds + 4, 'a crowd to chase');
+    const mid = await state(page);
+    const frameMs = (Date.now() - t0) / Math.max(1, mid.frames - first.frames);
+    console.log(`frame time on the 390x844x3 page: ${frameMs.toFixed(1)} ms (${(1000 / frameMs).toFixed(1)} frames a second, SwiftShader)`);
+    await shot(page, 'phone-fight.png');
+    // Level 1 is won without steering: wait for its end.
+    const end = await waitForState(page, (s) => s.panels?.success || s.panels?.fail, 'the level to end', 4 * PLAY_TIMEOUT_MS);
+    assert.ok(end.panels?.success || end.panels?.fail, 'the level did not end');
+    await page.waitForTimeout(800);
+    await shot(page, end.panels.success ? 'phone-success.png' : 'phone-fail.png');
+    await context.close();
+  });
+});
