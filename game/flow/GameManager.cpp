@@ -17,6 +17,7 @@
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
 #include "game/common/Tags.h"
+#include "game/services/ParticleManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/CameraController.h"
 #include "game/ui/UIManager.h"
@@ -139,6 +140,7 @@ void GameManager::ResetGame() {
   With(EnemySpawnerController::Instance, [](EnemySpawnerController& m) { m.ResetSpawner(); });
   With(PlayerShootingController::Instance, [](PlayerShootingController& m) { m.ResetShooting(); });
   With(CameraController::Instance, [](CameraController& m) { m.ResetCamera(); });
+  With(ParticleManager::Instance, [](ParticleManager& m) { m.ClearAll(); });
   gamePhase = GamePhase::Start;
 }
 
