@@ -70,8 +70,12 @@ int main(int argc, char** argv) {
   if (!view.Init()) return 1;
 
   // GameApp installs the desktop platform services (analytics files, haptics, xdg-open).
-  // The game's screen is the window's framebuffer.
-  options.screenWidth = window.framebufferWidth();
+  // The game's screen is the window's framebuffer, or its middle 9:16 column when the window
+  // is made wide (the sides then show more of the world).
+  view.SetPortraitColumn(9.0f / 16.0f, 0.75f);
+  int columnX = 0, columnWidth = 0;
+  view.GameColumn(window.framebufferWidth(), window.framebufferHeight(), columnX, columnWidth);
+  options.screenWidth = columnWidth;
   options.screenHeight = window.framebufferHeight();
   app::GameApp game;
   if (!game.Start(options, error)) {
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
   auto audio = std::make_unique<shell::OpenAlAudioDevice>();
   audio->Open();
   if (!audio->silent()) game.world().Get<eng::AudioOutput>().Install(std::move(audio));
-  shell::WorldView::ConnectInput(window, game.world());
+  view.ConnectInput(window, game.world());
 
   desktop::LoopOptions loop;
   loop.frames = options.frames;

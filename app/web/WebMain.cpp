@@ -42,15 +42,25 @@ struct WebGame {
   double gameSeconds = 0;
   long frames = 0;
   bool hidden = false;
+  bool held = false;    // the phone is sideways
+  bool paused = false;  // hidden or held: the main loop is paused
 };
 
 WebGame* g_game = nullptr;
 
-void UpdateSafeArea(eng::Input& input, int width, int height) {
+// The game's column of the framebuffer: the whole of it on a phone, a centred 9:16 strip on a
+// wide window (its sides show the world, not the HUD).
+constexpr float kPortraitAspect = 9.0f / 16.0f;
+constexpr float kFillBelowAspect = 0.75f;
+
+void UpdateSafeArea(eng::Input& input, int width, int height, int columnWidth) {
   const web::SafeAreaInsets insets = web::SafeAreaInsetsPixels();
+  // A column of a wide window reaches no notch at its sides.
+  const int left = columnWidth < width ? 0 : insets.left;
+  const int right = columnWidth < width ? 0 : insets.right;
   // The engine's safe area has its origin at the bottom-left corner.
-  input.SetSafeArea(eng::Rect{float(insets.left), float(insets.bottom),
-                              float(std::max(0, width - insets.left - insets.right)),
+  input.SetSafeArea(eng::Rect{float(left), float(insets.bottom),
+                              float(std::max(0, columnWidth - left - right)),
                               float(std::max(0, height - insets.top - insets.bottom))});
 }
 
@@ -64,23 +74,34 @@ void Frame() {
 
   const int width = game.window.framebufferWidth(), height = game.window.framebufferHeight();
   eng::World& world = game.app.world();
-  UpdateSafeArea(world.input(), width, height);
+  int columnX = 0, columnWidth = width;
+  game.view.GameColumn(width, height, columnX, columnWidth);
+  UpdateSafeArea(world.input(), width, height, columnWidth);
   game.view.Frame(world, float(dt), width, height);
   game.gameSeconds += dt;
   if (++game.frames == 1) web::ReportFrameDrawn();
 }
 
 // A hidden tab pauses the game: no frames, no game time. When it shows again the clock
-// starts from that moment, not from when it was hidden.
+// starts from that moment, not from when it was hidden. A phone held sideways holds the game
+// the same way (the page shows a "turn your phone" hint over it) until it is upright again.
+void ApplyPause() {
+  WebGame& game = *g_game;
+  const bool pause = game.hidden || game.held;
+  if (pause == game.paused) return;
+  game.paused = pause;
+  if (pause) {
+    emscripten_pause_main_loop();
+  } else {
+    game.lastTime = game.window.Now();
+    emscripten_resume_main_loop();
+  }
+}
+
 void OnVisibility(bool hidden) {
   if (!g_game) return;
   g_game->hidden = hidden;
-  if (hidden) {
-    emscripten_pause_main_loop();
-  } else {
-    g_game->lastTime = g_game->window.Now();
-    emscripten_resume_main_loop();
-  }
+  ApplyPause();
 }
 
 void Start() {
@@ -99,12 +120,15 @@ void Start() {
   app::AppOptions options;
   options.dataDir = kDataDir;
   options.contentDir = kContentDir;
-  options.screenWidth = game.window.framebufferWidth();
+  game.view.SetPortraitColumn(kPortraitAspect, kFillBelowAspect);
+  int columnX = 0, columnWidth = 0;
+  game.view.GameColumn(game.window.framebufferWidth(), game.window.framebufferHeight(), columnX, columnWidth);
+  options.screenWidth = columnWidth;
   options.screenHeight = game.window.framebufferHeight();
   options.screenGiven = true;
   // The HUD fits itself to the safe area when the scene makes it, so the notch must be known
   // before the scene is loaded; every frame after that hands over the current one.
-  UpdateSafeArea(game.app.world().input(), options.screenWidth, options.screenHeight);
+  UpdateSafeArea(game.app.world().input(), game.window.framebufferWidth(), options.screenHeight, columnWidth);
   std::string error;
   if (!game.app.Start(options, error)) {
     web::ReportProblem(error.c_str());
@@ -120,7 +144,7 @@ void Start() {
   audio->Open();
   game.app.world().Get<eng::AudioOutput>().Install(std::move(audio));
 
-  shell::WorldView::ConnectInput(game.window, game.app.world());
+  game.view.ConnectInput(game.window, game.app.world());
 
   web::OnVisibilityChanged(OnVisibility);
   game.lastTime = game.window.Now();
@@ -129,6 +153,13 @@ void Start() {
 }
 
 }  // namespace
+
+// The page's word that the phone is held sideways (1) or upright again (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_set_held(int held) {
+  if (!g_game) return;
+  g_game->held = held != 0;
+  ApplyPause();
+}
 
 // window.gameDebug.state() in the page: the game's state (as the headless runner writes it)
 // plus the page's own counters. Read by the browser tests and the web benchmark.
@@ -141,6 +172,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
     state["frames"] = g_game->frames;
     state["seconds"] = g_game->gameSeconds;
     state["hidden"] = g_game->hidden;
+    state["held"] = g_game->held;
     state["screen"] = {g_game->window.framebufferWidth(), g_game->window.framebufferHeight()};
   }
   text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

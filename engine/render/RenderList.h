@@ -77,6 +77,10 @@ struct UiDraw {
 struct RenderList {
   CameraView camera;
   Look look;
+  // Where the game's own screen (its UI and input) lies in the framebuffer, when it is a
+  // column of a wider window whose sides show more of the world. Width 0: the whole
+  // framebuffer.
+  int uiX = 0, uiWidth = 0;
   std::vector<MeshInstance> opaque;
   std::vector<MeshInstance> transparent;
   std::vector<BlobShadow> shadows;

@@ -197,7 +197,13 @@ void Renderer::Draw(const RenderList& list, int width, int height) {
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  DrawUi(list, width, height);
+  if (list.uiWidth > 0 && list.uiWidth < width) {
+    glViewport(list.uiX, 0, list.uiWidth, height);
+    DrawUi(list, list.uiWidth, height);
+    glViewport(0, 0, width, height);
+  } else {
+    DrawUi(list, width, height);
+  }
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);

@@ -176,7 +176,7 @@ void UIManager::UpdateLevelText(int levelNum) {
 }
 
 void UIManager::ShowNoLevelToPlay() {
-  if (levelText) levelText->SetText("NO LEVEL TO PLAY");
+  if (levelText) levelText->SetText("NO LEVELS");
 }
 
 void UIManager::UpdateCollectableCounter(float totalMoney) {

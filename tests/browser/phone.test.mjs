@@ -73,9 +73,18 @@ function centreOf(rect) {
   const [x, y, w, h] = rect;
   return [(x + w / 2) / SCALE, 844 - (y + h / 2) / SCALE];
 }
-async function tap(touch, at) {
+// Waits until the game has drawn `count` more frames (a slow software renderer may take a
+// while), so what was sent before has been handled.
+async function framesPass(page, count = 2) {
+  const from = (await state(page)).frames;
+  await page.waitForFunction(([f, n]) => window.gameDebug.state().frames >= f + n, [from, count],
+    { timeout: PLAY_TIMEOUT_MS });
+}
+async function tap(page, touch, at) {
   await touch('touchStart', [at]);
+  await framesPass(page);
   await touch('touchEnd', []);
+  await framesPass(page);
 }
 
 async function shot(page, name) {
@@ -117,7 +126,7 @@ describe('phone', () => {
 
   test('a swipe across the whole width crosses the track', async () => {
     const { context, page, touch } = await openPhone();
-    await tap(touch, [195, 560]);  // opens the start gate; the run starts
+    await tap(page, touch, [195, 560]);  // opens the start gate; the run starts
     await waitForState(page, (s) => s.phase === 'Running', 'the run to start');
     const y = 600;
     // Two full-width swipes at a phone's touch rate: to the right limit, then across to the left.
@@ -127,7 +136,7 @@ describe('phone', () => {
         await touch('touchMove', [[from + ((to - from) * i) / 20, y]]);
         await page.waitForTimeout(8);
       }
-      await page.waitForTimeout(150);  // a rest, so a fixed step uses every piece
+      await framesPass(page, 3);  // a rest, so a fixed step uses every piece
       await touch('touchEnd', []);
     }
     const s = await waitForState(page, (st) => st.playerPosition[0] < -2.6, 'the runner to reach the left side');
@@ -139,7 +148,7 @@ describe('phone', () => {
     const { context, page, touch } = await openPhone();
     let s = await state(page);
     assert.ok(s.rects['Canvas/SafeArea/SoundSwitch/On'], 'the switch shows "on" on a fresh install');
-    await tap(touch, centreOf(s.rects['Canvas/SafeArea/SoundSwitch/On']));
+    await tap(page, touch, centreOf(s.rects['Canvas/SafeArea/SoundSwitch/On']));
     s = await waitForState(page, (st) => st.rects['Canvas/SafeArea/SoundSwitch/Off'], 'the switch to show "off"');
     assert.equal(s.phase, 'Start', 'a tap on the switch does not start the run');
     await page.waitForFunction(() => !window.gameDebug.storageBusy(), null, { timeout: 10000 });
@@ -162,7 +171,7 @@ describe('phone', () => {
       },
     });
     const s = await state(page);
-    await tap(touch, centreOf(s.rects['Canvas/UpgradeButtons/MoreGamesButton']));
+    await tap(page, touch, centreOf(s.rects['Canvas/UpgradeButtons/MoreGamesButton']));
     await page.waitForFunction(() => window.recorded.open.length > 0, null, { timeout: 10000 });
     const [url, target, features] = (await page.evaluate(() => window.recorded.open))[0];
     assert.match(url, /^market:\/\/details\?q=pname:/);
@@ -176,9 +185,12 @@ describe('phone', () => {
     await context.close();
   });
 
-  test('a fight and a win, as screenshots; the frame time at 390 x 844 x 3', async () => {
+  // Slow on a software renderer (a whole level at device scale 3), so only when asked:
+  // PHONE_SCREENSHOTS=1 node --test tests/browser/phone.test.mjs
+  test('a fight and a win, as screenshots; the frame time at 390 x 844 x 3',
+    { skip: process.env.PHONE_SCREENSHOTS ? false : 'set PHONE_SCREENSHOTS=1 for the fight and win screenshots' }, async () => {
     const { context, page, touch } = await openPhone();
-    await tap(touch, [195, 560]);
+    await tap(page, touch, [195, 560]);
     await waitForState(page, (s) => s.phase === 'Running', 'the run to start');
     const first = await state(page);
     const t0 = Date.now();
@@ -192,6 +204,43 @@ describe('phone', () => {
     assert.ok(end.panels?.success || end.panels?.fail, 'the level did not end');
     await page.waitForTimeout(800);
     await shot(page, end.panels.success ? 'phone-success.png' : 'phone-fail.png');
+    await context.close();
+  });
+
+  test('a phone held sideways shows the hint and holds the game until it is upright', async () => {
+    const context = await browser.newContext({ ...PHONE, viewport: { width: 844, height: 390 } });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    await page.waitForFunction(() => window.gameDebug.state()?.held === true, null, { timeout: 10000 });
+    assert.equal(await page.locator('#turn-hint').isVisible(), true, 'no "turn your phone" hint');
+    const held = await state(page);
+    await page.waitForTimeout(600);
+    assert.equal((await state(page)).seconds, held.seconds, 'game time went on while held sideways');
+    await page.setViewportSize({ width: 390, height: 844 });
+    await waitForState(page, (s) => s.held === false && s.seconds > held.seconds, 'the game to go on upright');
+    assert.equal(await page.locator('#turn-hint').isVisible(), false);
+    await context.close();
+  });
+});
+
+describe('wide window', () => {
+  test('the sides of a wide window show the world beside the 9:16 game, not flat bars', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    await page.waitForTimeout(500);
+    const s = await state(page);
+    assert.equal(Math.round(s.rects['Canvas/SafeArea'][2]), Math.round(720 * 9 / 16), 'the HUD keeps to the column');
+    const image = await shot(page, 'wide-window.png');
+    const colours = new Set();
+    for (let y = 0; y < image.height; y += 4)
+      for (let x = 0; x < 300; x += 4) {
+        const o = (y * image.width + x) * 4;
+        colours.add((image.pixels[o] << 16) | (image.pixels[o + 1] << 8) | image.pixels[o + 2]);
+      }
+    assert.ok(colours.size > 40, `only ${colours.size} colours beside the game: bars, not the world`);
     await context.close();
   });
 });

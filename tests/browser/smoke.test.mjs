@@ -64,8 +64,9 @@ describe('layout', () => {
   const cases = [
     // name, context options, expected CSS box of the canvas
     ['phone portrait fills the screen', PHONE, { width: 390, height: 844, x: 0 }],
-    ['desktop shows a centred portrait column', { viewport: { width: 1280, height: 720 } },
-      { width: 405, height: 720, x: (1280 - 405) / 2 }],
+    // The game keeps to a 9:16 column inside a wide canvas (C++ side), whose sides show its world.
+    ['desktop fills the window too', { viewport: { width: 1280, height: 720 } },
+      { width: 1280, height: 720, x: 0 }],
   ];
   for (const [name, options, box] of cases) {
     test(name, async () => {

@@ -30,7 +30,7 @@ TEST_F(MoneyScene, WhenNoLevelTemplateLoadsTheScreenSaysSo) {
   for (int i = 1; i <= 2; ++i) fs::remove(root / "content" / "Resources" / "Levels" / ("Level" + std::to_string(i) + ".json"));
   eng::ClearPrefabCache();
   Start();
-  EXPECT_EQ(Text("/Canvas/LevelText"), "NO LEVEL TO PLAY");
+  EXPECT_EQ(Text("/Canvas/LevelText"), "NO LEVELS");
 }
 
 TEST_F(MoneyScene, LabelsReplaceTheirPlaceholders) {

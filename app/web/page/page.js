@@ -8,9 +8,6 @@
   var loading = document.getElementById('loading');
   var problem = document.getElementById('problem');
 
-  // Phones fill the screen; on a wide window the game is a portrait column at full height.
-  var PORTRAIT_ASPECT = 9 / 16;
-  var FILL_BELOW_ASPECT = 0.75;
   // Full device scale up to 3: text and the rails' edges stay sharp on today's phones.
   var MAX_PIXEL_RATIO = 3;
 
@@ -37,13 +34,35 @@
     loading.hidden = true;
   }
 
-  function fitStage() {
+  // A phone turned sideways would get a thin column: hint to turn it back and hold the game,
+  // as a hidden tab does, until it is upright. Desktop windows (a fine pointer) never count.
+  var turnHint = document.createElement('div');
+  turnHint.id = 'turn-hint';
+  turnHint.className = 'overlay';
+  turnHint.hidden = true;
+  turnHint.style.cssText = 'position:fixed;inset:0;z-index:10;flex-direction:column;background:rgba(20,40,70,.82);';
+  turnHint.innerHTML = '<div style="font-size:64px;line-height:1;transform:rotate(90deg)">&#9647;</div>' +
+    '<div style="margin-top:18px">Turn your phone upright to play</div>';
+  document.body.appendChild(turnHint);
+  var coarsePointer = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+  function heldSideways() {
     var vw = window.innerWidth, vh = window.innerHeight;
-    var w = vw, h = vh;
-    if (vw / vh > FILL_BELOW_ASPECT) {
-      h = vh;
-      w = Math.round(vh * PORTRAIT_ASPECT);
-    }
+    return !!(coarsePointer && coarsePointer.matches) && vw > vh && vh < 600;
+  }
+  var held = false;
+  function applyHold() {
+    held = heldSideways();
+    turnHint.hidden = !held;
+    debug.held = held;
+    if (held) suspendAudio(); else if (!document.hidden) resumeAudio();
+    if (Module.calledRun && typeof Module._web_set_held === 'function') Module._web_set_held(held ? 1 : 0);
+  }
+
+  function fitStage() {
+    applyHold();
+    // The canvas always fills the window: on a wide one the game keeps to a 9:16 column in
+    // the middle (C++ side) and the sides show more of its world, not bars.
+    var w = window.innerWidth, h = window.innerHeight;
     stage.style.width = w + 'px';
     stage.style.height = h + 'px';
     measureSafeArea();
@@ -136,16 +155,21 @@
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 
-  // Hidden tab: the game pauses itself (C++ side); here the sound stops with it.
+  // Hidden tab or a phone held sideways: the game pauses itself (C++ side); here the sound
+  // stops with it.
+  function suspendAudio() {
+    audioContexts.forEach(function (ctx) {
+      if (ctx.state === 'running') { ctx.suspend().catch(function () {}); hiddenSuspended = true; }
+    });
+  }
+  function resumeAudio() {
+    if (!hiddenSuspended) return;
+    hiddenSuspended = false;
+    unlockAudio();
+  }
   document.addEventListener('visibilitychange', function () {
-    if (document.hidden) {
-      audioContexts.forEach(function (ctx) {
-        if (ctx.state === 'running') { ctx.suspend().catch(function () {}); hiddenSuspended = true; }
-      });
-    } else if (hiddenSuspended) {
-      hiddenSuspended = false;
-      unlockAudio();
-    }
+    if (document.hidden) suspendAudio();
+    else if (!held) resumeAudio();
   });
 
   window.Module = {
