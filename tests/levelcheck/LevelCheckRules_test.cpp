@@ -151,7 +151,7 @@ TEST(CurveProblems, HoldsTheCurveAndTheShop) {
       RunResult best;
       best.outcome = Outcome::Won;
       best.closest = first + (last - first) * float(n - 1) / 19;
-      best.prices = {10, n >= powerCompleteAt ? 0.0f : 50.0f, n >= 19 ? 0.0f : 50.0f};
+      best.prices = {10, n >= powerCompleteAt ? 0.0f : 50.0f, n >= 20 ? 0.0f : 50.0f};
       RunResult person = best;
       person.outcome = (personLosesEarly && n == 4) || n > 17 ? Outcome::Lost : Outcome::Won;
       l.runs = {{"gates", best}, {"person", person}};
