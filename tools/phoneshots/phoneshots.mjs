@@ -127,7 +127,16 @@ try {
     await waitFor(page, (s) => s.money >= 500, 'the space bar money');
     await page.waitForTimeout(300);
     await shot(page, 'shop-affordable.png');
-    for (let i = 0; i < 12; ++i) await tap(page, finger, CARD.power);
+    // Enough for power to its cap, whatever the shop's prices.
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Space');
+      await page.waitForTimeout(60);
+    }
+    for (let guard = 0; guard < 40; ++guard) {
+      const s = await state(page);
+      if (s.shop.power.look === 'Max') break;
+      await tap(page, finger, CARD.power);
+    }
     await tap(page, finger, CARD.width);
     await page.waitForTimeout(30);
     await shot(page, 'shop-purchase-pop.png');
