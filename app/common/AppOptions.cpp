@@ -50,6 +50,7 @@ const char* AppUsage() {
          "  --script FILE          an input script to play\n"
          "  --state-out FILE       write the end state as JSON\n"
          "  --show-fps             show the frame-rate counter\n"
+         "  --number-format F      C (default: 1.5K) or locale (the machine's, 1,5K in many)\n"
          "  --screenshot FILE      save a frame as PNG (window only)\n"
          "  --screenshot-frames N  the frame to save (window only)\n"
          "  --help                 this text\n";
@@ -116,6 +117,11 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!ToInt(v, n) || n < 0 || n > kMostFrames)
         return error = "--frames expects a whole number from 0 to 100000000, got \"" + std::string(v) + "\"", false;
       o.frames = n;
+    } else if (a == "--number-format") {
+      if (!value(v)) return false;
+      const std::string f = v;
+      if (f != "C" && f != "locale") return error = "--number-format expects C or locale, got \"" + f + "\"", false;
+      o.localeNumbers = f == "locale";
     } else if (a == "--script") {
       if (!value(v)) return false;
       o.script = v;

@@ -22,6 +22,9 @@ struct AppOptions {
   std::string stateOut;
   std::string contentDir;
   bool showFps = false;
+  // --number-format locale: numbers read as this machine's locale writes them (its decimal
+  // separator); the default, C, keeps "." so runs read the same on every machine.
+  bool localeNumbers = false;
   bool help = false;  // --help: the caller prints AppUsage() on standard output and exits 0
   // Window-only extras (ignored headless).
   std::string screenshot;

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/NumberFormat.h"
 #include "game/flow/SaveStore.h"
 
 namespace app {
@@ -24,6 +25,7 @@ bool GameApp::Start(const AppOptions& o, std::string& error) {
   seed_ = o.seedGiven ? o.seed
                       : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) & 0x7fffffffffffull;
   InstallAppPlatform(o.headless);
+  if (o.localeNumbers) eng::UseDecimalSeparator(eng::SystemDecimalSeparator(), "this machine's locale");
   world_->MakeCurrent();
   world_->random().Seed(seed_);
   world_->input().SetScreen(o.screenWidth, o.screenHeight);

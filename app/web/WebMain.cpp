@@ -23,6 +23,7 @@
 #include "engine/core/FramePacer.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/platform/NumberFormat.h"
 #include "game/flow/SaveStore.h"
 
 namespace {
@@ -116,6 +117,9 @@ void Start() {
     web::ReportProblem("this browser gave no WebGL 2 context");
     return;
   }
+
+  // Money and prices read as the player's language writes numbers.
+  eng::UseDecimalSeparator(web::BrowserDecimalSeparator(), "the browser's language");
 
   app::AppOptions options;
   options.dataDir = kDataDir;

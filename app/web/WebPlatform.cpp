@@ -14,6 +14,7 @@ int web_is_page_hidden();
 void web_safe_area_insets(int* out);
 void web_report_problem(const char* text);
 void web_frame_drawn();
+void web_decimal_separator(char* out, int size);
 }
 
 namespace web {
@@ -61,5 +62,11 @@ void OnVisibilityChanged(void (*callback)(bool hidden)) {
 void ReportProblem(const char* text) { web_report_problem(text ? text : "the game could not start"); }
 
 void ReportFrameDrawn() { web_frame_drawn(); }
+
+std::string BrowserDecimalSeparator() {
+  char text[16] = {};
+  web_decimal_separator(text, int(sizeof text));
+  return text;
+}
 
 }  // namespace web

@@ -3,6 +3,8 @@
 // links, analytics lines and the page's visibility. Plain functions so that the engine's
 // platform hooks can be pointed at them from the web main.
 
+#include <string>
+
 namespace web {
 
 // Mounts IndexedDB-backed storage at `path` and loads what earlier visits saved there, then
@@ -44,5 +46,9 @@ void ReportProblem(const char* text);
 
 // Tells the page that a frame has been drawn (the first one hides the loading screen).
 void ReportFrameDrawn();
+
+// The decimal separator of the browser's language, as its number format writes 1.5 ("." or
+// "," mostly; UTF-8). "." where the browser has no number formats.
+std::string BrowserDecimalSeparator();
 
 }  // namespace web

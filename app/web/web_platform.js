@@ -158,4 +158,16 @@ mergeInto(LibraryManager.library, {
   web_frame_drawn: function() {
     if (typeof Module['onFrameDrawn'] === 'function') Module['onFrameDrawn']();
   },
+
+  // The decimal separator of the browser's language: the mark its number format puts in 1.5.
+  web_decimal_separator: function(out, size) {
+    var separator = '.';
+    try {
+      var parts = new Intl.NumberFormat(navigator.languages && navigator.languages.length ? navigator.languages
+                                                                                        : navigator.language).formatToParts(1.5);
+      for (var i = 0; i < parts.length; ++i)
+        if (parts[i].type === 'decimal') separator = parts[i].value;
+    } catch (e) {}
+    stringToUTF8(separator, out, size);
+  },
 });

@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
+#include "bench/common/HeadlessPlay.h"
 #include "engine/core/Log.h"
 #include "engine/driver/InputScript.h"
 #include "engine/ui/RectTransform.h"
@@ -50,52 +50,15 @@ struct Play {
   double money = 0;
 };
 
-// The scenario runner's tap on the start gate, then a finger weaving over the track.
-std::string Script() {
-  std::string s = "0.300 down 540 1150\n0.350 up 540 1150\n0.800 down 540 900\n";
-  for (double t = 0.8 + 1.0 / 30; t < 26.0; t += 1.0 / 30) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.3f move %.1f 900\n", t, 540 + 330 * std::sin(2 * M_PI * (t - 0.8) / 3.0));
-    s += line;
-  }
-  return s + "26.000 up 540 900\n";
-}
-
-void WriteSave(const std::string& dir, const char* key, int32_t value) {
-  const std::vector<uint8_t> bytes = game::EncodeSaveStream(value);
-  std::ofstream f(dir + "/" + key + ".vexil", std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 Play PlayOnce(int level, int incomeLevel, double budget) {
   namespace fs = std::filesystem;
-  std::string dir = (fs::temp_directory_path() / "bench_income_XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    std::fprintf(stderr, "income level: cannot make a data folder\n");
-    std::exit(2);
-  }
-  WriteSave(dir, "incomeLevel", incomeLevel);
-  WriteSave(dir, "lastLevelNum", level);
+  const std::string dir = bench::MakeDataFolder(fs::temp_directory_path().string(), "income level");
+  bench::WriteIntSave(dir, "incomeLevel", incomeLevel);
+  bench::WriteIntSave(dir, "lastLevelNum", level);
   Play p;
   {
-    app::AppOptions o;
-    o.headless = true;
-    o.seed = 11;
-    o.seedGiven = true;
-    o.dataDir = dir;
     app::GameApp game;
-    std::string error;
-    if (!game.Start(o, error)) {
-      std::fprintf(stderr, "income level: the game did not start: %s\n", error.c_str());
-      std::exit(2);
-    }
-    eng::InputScript script;
-    if (!eng::ParseInputScript(Script(), script, error)) {
-      std::fprintf(stderr, "income level: %s\n", error.c_str());
-      std::exit(2);
-    }
-    game.driver().SetScript(std::move(script));
-    game.driver().SetFrameTime(kFrame);
+    bench::StartPlay(game, dir, kFrame, "income level");
     const int64_t frames = int64_t(kPlaySeconds / kFrame);
     int64_t played = 0;
     while (played < frames && p.wallSeconds <= budget) {

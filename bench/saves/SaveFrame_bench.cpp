@@ -17,13 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "bench/common/AllocCounter.h"
+#include "bench/common/HeadlessPlay.h"
 #include "engine/core/Log.h"
 #include "engine/driver/InputScript.h"
 #include "game/flow/SaveStream.h"
@@ -40,17 +40,6 @@ struct Options {
   std::string dataRoot = std::filesystem::temp_directory_path().string();
 };
 
-// The scenario runner's tap on the start gate, then a finger weaving over the track.
-std::string Script() {
-  std::string s = "0.300 down 540 1150\n0.350 up 540 1150\n0.800 down 540 900\n";
-  for (double t = 0.8 + 1.0 / 30; t < 26.0; t += 1.0 / 30) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.3f move %.1f 900\n", t, 540 + 330 * std::sin(2 * M_PI * (t - 0.8) / 3.0));
-    s += line;
-  }
-  return s + "26.000 up 540 900\n";
-}
-
 void SetSaves(bool on) {
   game::SaveSystem<int32_t>::isSaveSystenOn = on;
   game::SaveSystem<float>::isSaveSystenOn = on;
@@ -58,14 +47,8 @@ void SetSaves(bool on) {
 }
 
 std::string MakeDataFolder(const Options& o, int level) {
-  std::string dir = (std::filesystem::path(o.dataRoot) / "bench_save_frame_XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    std::fprintf(stderr, "bench_save_frame: cannot make a data folder under %s\n", o.dataRoot.c_str());
-    std::exit(2);
-  }
-  const std::vector<uint8_t> bytes = game::EncodeSaveStream(int32_t(level));
-  std::ofstream(dir + "/lastLevelNum.vexil", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const std::string dir = bench::MakeDataFolder(o.dataRoot, "bench_save_frame");
+  bench::WriteIntSave(dir, "lastLevelNum", level);
   return dir;
 }
 
@@ -74,24 +57,8 @@ std::vector<double> PlayOnce(const Options& o, bool saves) {
   const std::string dir = MakeDataFolder(o, o.level);
   std::vector<double> frames;
   {
-    app::AppOptions a;
-    a.headless = true;
-    a.seed = 11;
-    a.seedGiven = true;
-    a.dataDir = dir;
     app::GameApp game;
-    std::string error;
-    if (!game.Start(a, error)) {
-      std::fprintf(stderr, "bench_save_frame: the game did not start: %s\n", error.c_str());
-      std::exit(2);
-    }
-    eng::InputScript script;
-    if (!eng::ParseInputScript(Script(), script, error)) {
-      std::fprintf(stderr, "bench_save_frame: %s\n", error.c_str());
-      std::exit(2);
-    }
-    game.driver().SetScript(std::move(script));
-    game.driver().SetFrameTime(kFrame);
+    bench::StartPlay(game, dir, kFrame, "bench_save_frame");
     game.driver().StepFrame();  // the first runs read the saves whatever the mode
     SetSaves(saves);
     const int64_t count = int64_t(kPlaySeconds / kFrame);

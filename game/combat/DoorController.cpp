@@ -11,6 +11,7 @@
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Text3D.h"
 #include "game/combat/PlayerShootingController.h"
+#include "game/common/NumberText.h"
 #include "game/common/Rounding.h"
 #include "game/common/Tags.h"
 #include "game/economy/RequiredInstance.h"
@@ -52,7 +53,9 @@ std::string ShortFloatText(float value) {
   std::snprintf(buf, sizeof buf, "%.7g", double(value));
   for (char* c = buf; *c; ++c)
     if (*c == 'e') *c = 'E';
-  return buf;
+  std::string text = buf;
+  UseDeviceDecimalSeparator(text);
+  return text;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/platform/NumberFormat.h"
+
 namespace game {
 namespace {
 
@@ -65,7 +67,7 @@ std::string FormatDecimals(float value, int maxDecimals) {
   const bool isZero = integerPart == "0" && fraction.empty();
   std::string text = (negative && !isZero) ? "-" : "";
   text += integerPart;
-  if (!fraction.empty()) text += "." + fraction;
+  if (!fraction.empty()) text += eng::DecimalSeparator() + fraction;
   return text;
 }
 

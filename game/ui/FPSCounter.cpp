@@ -1,12 +1,11 @@
 #include "game/ui/FPSCounter.h"
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/content/Reflect.h"
 #include "engine/core/World.h"
 #include "engine/ui/UIText.h"
+#include "game/common/NumberText.h"
 
 namespace game {
 
@@ -19,13 +18,7 @@ void FPSCounter::Reflect(eng::TypeBuilder<FPSCounter>& t) {
       .Field("maxFPSDisplay", &FPSCounter::maxFPSDisplay);
 }
 
-std::string FPSCounter::FloatText(float v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", double(v));
-  return buf;
-}
+std::string FPSCounter::FloatText(float v) { return GeneralNumberText(v); }
 
 void FPSCounter::OnFrame() {
   const float dt = world().time().unscaledDeltaTime;

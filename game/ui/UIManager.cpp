@@ -1,7 +1,6 @@
 #include "game/ui/UIManager.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "engine/view/Camera.h"
+#include "game/common/NumberText.h"
 #include "game/economy/IncrementalLengthController.h"
 #include "game/economy/RequiredInstance.h"
 #include "game/flow/GameManager.h"
@@ -144,19 +144,6 @@ void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
       {"OnClickButton", [](eng::Component* c) { static_cast<UIManager*>(c)->OnClickButton(""); }});
 }
 
-namespace {
-
-// A float's general text with at most 7 significant digits: 75 reads 75, 12.5 reads 12.5.
-std::string GeneralNumber(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", double(value));
-  return buf;
-}
-
-}  // namespace
-
 void UIManager::OnCreated() { Instance = this; }
 
 void UIManager::OnDestroyed() {
@@ -204,7 +191,7 @@ void UIManager::SetPlayerLevelTracker(float normalizedXP, int levelNum) {
 
 void UIManager::SetCompletionText(float completionRate) {
   if (completionText)
-    completionText->SetText(ReplaceAll(completionString, "{value}", GeneralNumber(completionRate)));
+    completionText->SetText(ReplaceAll(completionString, "{value}", GeneralNumberText(completionRate)));
 }
 
 void UIManager::SetMonenyEarnedText(float moneyVal) {
@@ -386,7 +373,7 @@ void UIManager::FloatXpText(float xpVal, eng::Vec3 worldPos) {
   if (j < floatingXpTexts.size() && j < floatingXpTextRectTransforms.size() && floatingXpTexts[j] &&
       floatingXpTextRectTransforms[j]) {
     eng::UIText& text = *floatingXpTexts[j];
-    text.SetText(ReplaceAll(floatingXpTextStr, "{value}", GeneralNumber(xpVal)));
+    text.SetText(ReplaceAll(floatingXpTextStr, "{value}", GeneralNumberText(xpVal)));
     eng::Transform& rect = floatingXpTextRectTransforms[j]->transform();
     rect.SetPosition({s.x, s.y, 0});
     eng::KillTweensOf(rect, false);

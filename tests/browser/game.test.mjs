@@ -82,15 +82,23 @@ async function settleStorage(page) {
   await page.waitForFunction(() => !window.gameDebug.storageBusy(), null, { timeout: 10000 });
 }
 
-// An int32 save file as the game's store writes it: the MS-NRBF stream of one System.Int32.
-function int32SaveBytes(value) {
-  const name = 'System.Int32';
+// A save file as the game's store writes it: the MS-NRBF stream of one boxed System.Int32
+// (primitive type 8) or System.Single (11).
+function boxedSaveBytes(name, primitiveType, valueBytes) {
   const bytes = [0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0,
     4, 1, 0, 0, 0, name.length, ...Buffer.from(name), 1, 0, 0, 0,
-    7, ...Buffer.from('m_value'), 0, 8];
+    7, ...Buffer.from('m_value'), 0, primitiveType];
+  return [...bytes, ...valueBytes, 11];
+}
+function int32SaveBytes(value) {
   const v = Buffer.alloc(4);
   v.writeInt32LE(value);
-  return [...bytes, ...v, 11];
+  return boxedSaveBytes('System.Int32', 8, v);
+}
+function singleSaveBytes(value) {
+  const v = Buffer.alloc(4);
+  v.writeFloatLE(value);
+  return boxedSaveBytes('System.Single', 11, v);
 }
 
 describe('start', () => {
@@ -161,6 +169,26 @@ describe('play', () => {
     assert.equal(levelOf(after), 2);
     assert.equal(moneyOf(after), moneyOf(atReload));
     await context.close();
+  });
+});
+
+describe('number format', () => {
+  test('money reads with the decimal separator of the browser\'s language', async () => {
+    for (const [locale, text] of [['en-US', '1.5K$'], ['de-DE', '1,5K$']]) {
+      const context = await browser.newContext({ ...PHONE, locale });
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+      await page.evaluate((bytes) => {
+        window.FS.writeFile('/data/totalMoney.vexil', new Uint8Array(bytes));
+      }, singleSaveBytes(1500));
+      await settleStorage(page);
+      await page.reload();
+      await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+      assert.equal(moneyTextOf(await state(page)), text, `the money counter in ${locale}`);
+      await page.locator('#canvas').screenshot({ path: path.join(shots, `money-${locale}.png`) });
+      await context.close();
+    }
   });
 });
 

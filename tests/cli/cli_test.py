@@ -32,6 +32,7 @@ CASES = [
     ("headless", ["--seconds", "1.5e17"], 2, "stderr", "more than 100000000 frames"),
     ("headless", ["--seconds", "0.001"], 2, "stderr", "less than one frame"),
     ("headless", ["--frames", "100000001"], 2, "stderr", "--frames expects a whole number from 0 to 100000000"),
+    ("headless", ["--number-format", "de"], 2, "stderr", "--number-format expects C or locale"),
     ("desktop", ["--frame-time", "1e-300"], 2, "stderr", "--frame-time expects seconds from 0.0001 to 1"),
     ("levelcheck", ["--levels", "1-2000000000"], 2, "stderr", "--levels expects A-B"),
     ("levelcheck", ["--level", "0"], 2, "stderr", "--level expects a level from 1 to 1000"),

@@ -92,13 +92,18 @@ bool CheckKey(Key k, Progress& p, int round) {
   bool stored = false;
   int32_t step = -1;  // the step the file holds, -1 for none in range
   auto find = [&](auto valueAt, auto value) {
-    // Newest first: where steps share a value (the boolean), the newest counts.
+    // Where steps share a value (the boolean), which one counts: flushed, the newest, as
+    // both stay acceptable; busy, the oldest, since a batch cut short may still bring in a
+    // step between, and the step known on disk must not pass it.
     const int32_t oldest = std::max(done, 1);
+    int32_t found = -1;
     for (int32_t s = pending; s >= oldest && s >= 1; --s) {
       if (!g_busy && s != done && s != pending) continue;
-      if (valueAt(s) == value) return s;
+      if (valueAt(s) != value) continue;
+      found = s;
+      if (!g_busy) break;
     }
-    return int32_t(-1);
+    return found;
   };
   switch (k) {
     case kInt: {

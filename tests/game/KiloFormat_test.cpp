@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "engine/platform/NumberFormat.h"
+
 namespace {
 
 struct Case {
@@ -34,6 +36,24 @@ TEST(KiloFormat, MatchesTheShortMoneyTexts) {
       {1e12f, "1000000M"},
   };
   for (const Case& c : cases) EXPECT_EQ(game::KiloFormat(c.num), c.text) << c.num;
+}
+
+TEST(KiloFormat, TheDevicesDecimalSeparator) {
+  // Desktop and headless keep "."; the web build takes the browser's, a comma in many languages.
+  struct Both {
+    float num;
+    const char* dot;
+    const char* comma;
+  };
+  const Both cases[] = {
+      {7.5f, "7.5", "7,5"},         {1500, "1.5K", "1,5K"}, {1234567, "1.23M", "1,23M"},
+      {-7.5f, "-7.5", "-7,5"},      {0.125f, "0.13", "0,13"}, {999999, "1000K", "1000K"},
+      {12.5f, "13", "13"},          {-1500, "-1500", "-1500"},
+  };
+  for (const Both& c : cases) EXPECT_EQ(game::KiloFormat(c.num), c.dot) << c.num;
+  ASSERT_TRUE(eng::UseDecimalSeparator(",", "the test"));
+  for (const Both& c : cases) EXPECT_EQ(game::KiloFormat(c.num), c.comma) << c.num;
+  eng::UseDecimalSeparator(".", "the test");
 }
 
 TEST(KiloFormat, NonFiniteValues) {

@@ -333,6 +333,20 @@ TEST_F(SaveSystemTest, FailedWriteKeepsTheOldValueAndDoesNotThrow) {
   EXPECT_EQ(SaveSystem<float>::Load("f", 2.0f), 2.0f);
 }
 
+// Nobody has to ask: a save reaches the disk by itself, and the last of a burst is what stays.
+TEST_F(SaveSystemTest, TheWriterWritesWithoutAFlush) {
+  for (int i = 0; i <= 13; ++i) SaveSystem<int32_t>::Save("level", i);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("level", -1), 13) << "a load sees the value on its way";
+  Bytes onDisk;
+  // The promise is well within a second; the bound is loose for a loaded machine.
+  for (int tries = 0; tries < 500 && onDisk != Int13(); ++tries) {
+    usleep(10000);
+    std::ifstream in(File("level"), std::ios::binary);
+    onDisk.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(onDisk, Int13());
+}
+
 // A full disk, as the writer meets it: the file size limit makes the write itself fail.
 TEST_F(SaveSystemTest, FullDiskKeepsTheOldValue) {
   SaveSystem<float>::Save("totalMoney", 12.5f);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "MoneyTestScene.h"
+#include "engine/platform/NumberFormat.h"
 #include "engine/ui/Button.h"
 #include "engine/view/Camera.h"
 #include "game/flow/LevelManager.h"
@@ -48,6 +49,14 @@ TEST_F(MoneyScene, LabelsReplaceTheirPlaceholders) {
   EXPECT_EQ(Text("/Canvas/Completion"), "%75 COMPLETED");
   ui().SetMonenyEarnedText(1234);  // the same label: the later call wins
   EXPECT_EQ(Text("/Canvas/Completion"), "1.2K$ EARNED");
+
+  // Where the device writes a decimal comma (the web build takes the browser's).
+  ASSERT_TRUE(eng::UseDecimalSeparator(",", "the test"));
+  ui().UpdateCollectableCounter(1234);
+  ui().SetCompletionText(12.5f);
+  eng::UseDecimalSeparator(".", "the test");
+  EXPECT_EQ(Text("/Canvas/MoneyText"), "1,2K$");
+  EXPECT_EQ(Text("/Canvas/Completion"), "%12,5 COMPLETED");
 }
 
 TEST_F(MoneyScene, EditedFormatsWithoutOrWithRepeatedPlaceholders) {
