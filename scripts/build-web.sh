@@ -15,7 +15,7 @@ fi
 export NODE_PATH=/usr/share/nodejs
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 web_args=()
 if [ -f tools/fontbake/CMakeLists.txt ]; then

@@ -28,7 +28,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Browser tests drive Debian's Chromium through playwright-core; never a downloaded browser.
-if [ -f "$root/package.json" ] && [ ! -d "$root/node_modules/playwright-core" ]; then
+# The web build minifies its JavaScript with terser from the same folder.
+if [ -f "$root/package.json" ] && { [ ! -d "$root/node_modules/playwright-core" ] ||
+                                     [ ! -d "$root/node_modules/terser" ]; }; then
   echo "setup: installing node packages"
   (cd "$root" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund </dev/null)
 fi

@@ -45,6 +45,8 @@ struct WebGame {
   bool hidden = false;
   bool held = false;    // the phone is sideways
   bool paused = false;  // hidden or held: the main loop is paused
+  bool started = false;  // the scene exists: state can be read
+  bool audioStarted = false;
 };
 
 WebGame* g_game = nullptr;
@@ -105,19 +107,13 @@ void OnVisibility(bool hidden) {
   ApplyPause();
 }
 
-void Start() {
-  g_game = new WebGame();
+// Start-up runs as a chain of separate browser tasks, each handing over to the next through
+// the event loop, so that the page stays responsive and paints while the game gets ready: the
+// GL context, then the renderer's buffers and shaders, then the scene, then the first frame.
+// The sound device waits for the player's first touch (web_start_audio): an AudioContext is
+// slow to make, and before a gesture the browser would keep it silent anyway.
+void StartGame(void*) {
   WebGame& game = *g_game;
-
-  shell::WindowOptions windowOptions;
-  // Phones draw at their full device scale (up to 3, set by the page); the rails' long
-  // edges still stair-step at that size without multisampling.
-  windowOptions.samples = 4;
-  if (!game.window.Open(windowOptions) || !game.view.Init()) {
-    web::ReportProblem("this browser gave no WebGL 2 context");
-    return;
-  }
-
   // Money and prices read as the player's language writes numbers.
   eng::UseDecimalSeparator(web::BrowserDecimalSeparator(), "the browser's language");
 
@@ -138,15 +134,16 @@ void Start() {
     web::ReportProblem(error.c_str());
     return;
   }
+  if (!game.view.renderer().FinishInit()) {
+    web::ReportProblem("this browser could not build the game's shaders");
+    return;
+  }
   // Start puts in the desktop's services (analytics files, xdg-open); the browser has its
   // own. Nothing has reported anything yet: the scene's first runs come with the first frame.
   web::InstallPlatformServices();
   // A level's end copies the saves to IndexedDB at once, not at the next write-back.
   game::SaveStore::SetPersistHook(web::PersistDataDirectoryNow);
-
-  auto audio = std::make_unique<shell::OpenAlAudioDevice>();
-  audio->Open();
-  game.app.world().Get<eng::AudioOutput>().Install(std::move(audio));
+  game.started = true;
 
   game.view.ConnectInput(game.window, game.app.world());
 
@@ -154,15 +151,46 @@ void Start() {
   game.lastTime = game.window.Now();
   emscripten_set_main_loop(Frame, 0, false);
   if (web::IsPageHidden()) OnVisibility(true);
+  ApplyPause();  // a phone already held sideways while the game was loading
+}
+
+// The shaders are handed to the browser here and only asked about after the scene is built:
+// the GPU process compiles them meanwhile instead of the page waiting for it.
+void StartRenderer(void*) {
+  g_game->view.renderer().BeginInit();
+  emscripten_async_call(StartGame, nullptr, 0);
+}
+
+void Start() {
+  g_game = new WebGame();
+  shell::WindowOptions windowOptions;
+  // Phones draw at their full device scale (up to 3, set by the page); the rails' long
+  // edges still stair-step at that size without multisampling.
+  windowOptions.samples = 4;
+  if (!g_game->window.Open(windowOptions)) {
+    web::ReportProblem("this browser gave no WebGL 2 context");
+    return;
+  }
+  emscripten_async_call(StartRenderer, nullptr, 0);
 }
 
 }  // namespace
+
+// Called by the page on the player's touches, clicks and keys (from within the gesture, so
+// the browser lets the sound start); the first call after the scene exists opens the device.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_start_audio() {
+  if (!g_game || !g_game->started || g_game->audioStarted) return;
+  g_game->audioStarted = true;
+  auto audio = std::make_unique<shell::OpenAlAudioDevice>();
+  audio->Open();
+  g_game->app.world().Get<eng::AudioOutput>().Install(std::move(audio));
+}
 
 // The page's word that the phone is held sideways (1) or upright again (0).
 extern "C" EMSCRIPTEN_KEEPALIVE void web_set_held(int held) {
   if (!g_game) return;
   g_game->held = held != 0;
-  ApplyPause();
+  if (g_game->started) ApplyPause();  // else the start applies it with the main loop
 }
 
 // window.gameDebug.state() in the page: the game's state (as the headless runner writes it)
@@ -170,7 +198,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_set_held(int held) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
   static std::string text;
   nlohmann::json state = nlohmann::json::object();
-  if (g_game) {
+  if (g_game && g_game->started) {
     state = g_game->app.State();
     state.erase("log");
     state["frames"] = g_game->frames;

@@ -1,9 +1,10 @@
-// Web build figures: download size (wasm + js + data, each gzip -9) and the time from
-// navigation to the first drawn frame in headless Chromium on localhost.
+// Web build figures: what a first visit downloads (every file of the service worker's list,
+// each as gzip -9 and as the brotli copy the build writes) and the time from navigation to the
+// first drawn frame in headless Chromium on localhost.
 //   node bench/web/web_bench.mjs [SITE_FOLDER] [--runs N]
 // SITE_FOLDER defaults to build/web/site (bash scripts/build-web.sh builds it).
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -11,7 +12,7 @@ import {
   launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack, waitForFirstFrame,
 } from '../../tests/browser/harness.mjs';
 
-const SIZE_TARGET_BYTES = 500 * 1024;
+const SIZE_TARGET_BYTES = 300 * 1024;
 const FIRST_FRAME_TARGET_MS = 1000;
 
 const args = process.argv.slice(2);
@@ -40,20 +41,31 @@ const median = (values) => {
 skipUnlessBrowserStack({ needEmcc: false });
 requireSite(site);
 
+// The files a first visit fetches: the service worker's list ('./' is index.html) and sw.js.
+const list = readFileSync(path.join(site, 'sw.js'), 'utf8').match(/FILES\s*=\s*\[([^\]]*)\]/);
+const names = [...new Set([...(list ? list[1].matchAll(/'([^']+)'/g) : [])]
+  .map((m) => (m[1] === './' ? 'index.html' : m[1])))];
+names.push('sw.js');
+
 console.log(`web bench: ${site}`);
-let total = 0;
-for (const name of ['game.wasm', 'game.js', 'game.data']) {
+let totalGzip = 0;
+let totalBrotli = 0;
+for (const name of names) {
   const file = path.join(site, name);
   if (!existsSync(file)) {
-    console.log(`  ${name.padEnd(10)} (none)`);
+    console.log(`  ${name.padEnd(22)} (none)`);
     continue;
   }
-  const raw = readFileSync(file).length;
-  const packed = gzipSize(file);
-  total += packed;
-  console.log(`  ${name.padEnd(10)} ${kb(raw).padStart(8)} KB raw  ${kb(packed).padStart(8)} KB gzip -9`);
+  const raw = statSync(file).size;
+  // An already compressed file (the PNG icons) is served as it is.
+  const packed = /\.png$/.test(name) ? raw : Math.min(raw, gzipSize(file));
+  const brotli = existsSync(file + '.br') ? statSync(file + '.br').size : packed;
+  totalGzip += packed;
+  totalBrotli += brotli;
+  console.log(`  ${name.padEnd(22)} ${kb(raw).padStart(8)} KB raw  ${kb(packed).padStart(8)} KB gzip -9  ${kb(brotli).padStart(8)} KB brotli`);
 }
-console.log(`download (wasm + js + data, gzip -9): ${kb(total)} KB; target <= ${kb(SIZE_TARGET_BYTES)} KB: ${total <= SIZE_TARGET_BYTES ? 'met' : 'MISSED'}`);
+console.log(`first visit, every file once: ${kb(totalGzip)} KB with gzip -9, ${kb(totalBrotli)} KB with brotli; ` +
+  `target <= ${kb(SIZE_TARGET_BYTES)} KB with gzip: ${totalGzip <= SIZE_TARGET_BYTES ? 'met' : 'MISSED'}`);
 
 const server = await serveFolder(site);
 const browser = await launchChromium();

@@ -1,13 +1,12 @@
 // Builds objects from content data: the scene file and templates from the resources folder.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
 #include "engine/content/Resources.h"
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -26,15 +25,6 @@ std::string& RootOverride() {
 std::map<std::string, std::shared_ptr<const PrefabData>>& PrefabCache() {
   static std::map<std::string, std::shared_ptr<const PrefabData>> cache;
   return cache;
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
 }
 
 // A resources path must stay inside the resources folder.
@@ -433,7 +423,7 @@ std::string ResourcesRoot() { return ContentRoot() + "/Resources"; }
 
 bool ReadResourceText(const std::string& resourcesPath, std::string& out) {
   if (!SafeResourcePath(resourcesPath)) return false;
-  return ReadFile(ResourcesRoot() + "/" + resourcesPath + ".json", out);
+  return ReadFileText(ResourcesRoot() + "/" + resourcesPath + ".json", out);
 }
 
 void ClearPrefabCache() { PrefabCache().clear(); }
@@ -481,7 +471,7 @@ int LoadSceneText(World& world, const std::string& text, const std::string& file
 
 int LoadSceneFile(World& world, const std::string& file) {
   std::string text;
-  if (!ReadFile(file, text)) {
+  if (!ReadFileText(file, text)) {
     Log("content error: " + file + ": cannot read the file");
     return -1;
   }

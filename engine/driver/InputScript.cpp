@@ -2,11 +2,28 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/FileText.h"
 
 namespace eng {
 namespace {
+
+// Splits at blanks (space, tab, carriage return, vertical tab, form feed), as >> on a stream
+// would, without the stream.
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  while (i < line.size()) {
+    while (i < line.size() && blank(line[i])) ++i;
+    size_t start = i;
+    while (i < line.size() && !blank(line[i])) ++i;
+    if (i > start) words.emplace_back(line.substr(start, i - start));
+  }
+  return words;
+}
 
 bool ParseNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -19,7 +36,6 @@ bool ParseNumber(const std::string& s, double& out) {
 
 bool ParseInputScript(const std::string& text, InputScript& out, std::string& error) {
   out.events.clear();
-  std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
   double last = 0;
@@ -28,13 +44,14 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
     out.events.clear();
     return false;
   };
-  while (std::getline(in, raw)) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t newline = text.find('\n', start);
+    const size_t end = newline == std::string::npos ? text.size() : newline;
+    raw.assign(text, start, end - start);
+    start = end + 1;
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::string line = raw.substr(0, raw.find('#'));
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
+    const std::vector<std::string> w = Words(std::string_view(raw).substr(0, raw.find('#')));
     if (w.empty()) continue;
     ScriptEvent e;
     e.line = lineNo;
@@ -70,14 +87,12 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
 }
 
 bool LoadInputScript(const std::string& file, InputScript& out, std::string& error) {
-  std::ifstream f(file);
-  if (!f) {
+  std::string text;
+  if (!ReadFileText(file, text)) {
     error = "cannot read script \"" + file + "\"";
     return false;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ParseInputScript(ss.str(), out, error);
+  return ParseInputScript(text, out, error);
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/FontAtlas.h"
@@ -65,16 +66,17 @@ void Upload(GLuint buffer, const std::vector<float>& data) {
 Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init() {
-  if (ready_) return true;
-  meshProgram_ = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
-  skyProgram_ = BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
-  shadowProgram_ = BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
-  text3dProgram_ = BuildProgram("text3d", shaders::kText3DVertex, shaders::kText3DFragment);
-  uiProgram_ = BuildProgram("ui", shaders::kUiVertex, shaders::kUiFragment);
-  if (!meshProgram_ || !skyProgram_ || !shadowProgram_ || !text3dProgram_ || !uiProgram_) {
-    Shutdown();
-    return false;
-  }
+  BeginInit();
+  return FinishInit();
+}
+
+void Renderer::BeginInit() {
+  if (ready_ || meshProgram_) return;
+  meshProgram_ = StartProgram(shaders::kMeshVertex, shaders::kMeshFragment);
+  skyProgram_ = StartProgram(shaders::kSkyVertex, shaders::kSkyFragment);
+  shadowProgram_ = StartProgram(shaders::kShadowVertex, shaders::kShadowFragment);
+  text3dProgram_ = StartProgram(shaders::kText3DVertex, shaders::kText3DFragment);
+  uiProgram_ = StartProgram(shaders::kUiVertex, shaders::kUiFragment);
 
   glGenBuffers(1, &instanceBuffer_);
   for (int k = 0; k < int(MeshKind::Count); ++k) {
@@ -136,7 +138,20 @@ bool Renderer::Init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
+bool Renderer::FinishInit() {
+  if (ready_) return true;
+  if (!meshProgram_) return false;  // BeginInit first
+  const std::pair<const char*, GLuint*> programs[] = {
+      {"mesh", &meshProgram_}, {"sky", &skyProgram_}, {"shadow", &shadowProgram_},
+      {"text3d", &text3dProgram_}, {"ui", &uiProgram_}};
+  for (const auto& [label, program] : programs)
+    if (!FinishProgram(label, *program)) {
+      *program = 0;  // deleted
+      Shutdown();
+      return false;
+    }
   if (GLenum err = glGetError(); err != GL_NO_ERROR) {
     Logf("render: GL error 0x%04x while setting up", unsigned(err));
     Shutdown();

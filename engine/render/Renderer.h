@@ -22,6 +22,10 @@ class Renderer {
 
   // Needs a current GL ES 3 context. Logs one line and returns false when a shader fails.
   bool Init();
+  // Init in two steps, for a caller with other work to do meanwhile (the browser's start-up):
+  // BeginInit hands everything to the driver, FinishInit asks how the shaders went.
+  void BeginInit();
+  bool FinishInit();
   void Shutdown();
   bool ready() const { return ready_; }
 

@@ -119,6 +119,23 @@ describe('start', () => {
   });
 });
 
+describe('sound', () => {
+  test('the sound device is made on the first touch, not while the page loads', async () => {
+    const { context, page, errors } = await openGame();
+    await page.waitForTimeout(500);
+    assert.deepEqual(await page.evaluate(() => window.gameDebug.audioStates()), []);
+    const finger = await touchscreen(page);
+    const box = await page.locator('#canvas').boundingBox();
+    await finger.down(box.x + box.width / 2, box.y + box.height * 0.7);
+    await finger.up();
+    await page.waitForFunction(() => window.gameDebug.audioStates().length === 1, null, { timeout: 10000 });
+    await page.waitForFunction(() => window.gameDebug.audioStates()[0] === 'running', null, { timeout: 10000 });
+    await finger.detach();
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('play', () => {
   // The press that opens the start gate does not steer: steering begins with the next press.
   test('a touch starts the run and a drag steers the character', async () => {

@@ -1,7 +1,7 @@
 // Shared pieces of the browser tests and the web benchmark: finding Debian's Chromium,
 // launching it headless with WebGL 2 on SwiftShader, and serving a built site on localhost.
-import { createReadStream, existsSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -72,42 +72,41 @@ export async function launchChromiumProfile(userDataDir, contextOptions = {}) {
   return chromium.launchPersistentContext(userDataDir, { ...launchOptions([]), ...contextOptions });
 }
 
-const MIME = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.webmanifest': 'application/manifest+json', '.json': 'application/json',
-  '.png': 'image/png', '.svg': 'image/svg+xml',
-};
-
-// A static server for one folder on 127.0.0.1 and a free port. Paths never leave the folder.
+// The site as the game ships it: scripts/serve-web.sh (pre-compressed copies, validators) on
+// 127.0.0.1 and a free port. `requests` collects the server's line for each request:
+// { method, path, status, coding, bytes } (bytes: the body sent, as encoded).
 export async function serveFolder(folder) {
-  const root = path.resolve(folder);
-  const server = createServer((request, response) => {
-    let name;
-    try {
-      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    } catch {
-      response.writeHead(400).end();
-      return;
+  const child = spawn('bash', [path.join(repoRoot, 'scripts/serve-web.sh'), '0', path.resolve(folder)],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const requests = [];
+  let pending = '';
+  child.stderr.on('data', (chunk) => {
+    pending += chunk;
+    const lines = pending.split('\n');
+    pending = lines.pop();
+    for (const line of lines) {
+      const m = line.match(/^serve-web: (\S+) (\S+) (\d+) (\S+) (\d+)$/);
+      if (m) requests.push({ method: m[1], path: m[2], status: +m[3], coding: m[4], bytes: +m[5] });
+      else if (line.trim()) process.stderr.write(line + '\n');
     }
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.resolve(root, '.' + name);
-    if (!file.startsWith(root + path.sep) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': MIME[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': statSync(file).size,
-      'Cache-Control': 'no-cache',
-    });
-    createReadStream(file).pipe(response);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/http:\/\/localhost:\d+\//);
+      if (m) resolve(m[0]);
+    });
+    exited.then((code) => reject(new Error(`serve-web.sh ended (${code}) before serving ${folder}`)));
+  });
   return {
-    url: `http://localhost:${port}/`,
-    close: () => new Promise((resolve) => { server.closeAllConnections?.(); server.close(resolve); }),
+    url,
+    requests,
+    close: () => {
+      child.kill();
+      return exited;
+    },
   };
 }
 

@@ -17,6 +17,8 @@
     links: [],
     persisted: 0,
     audioUnlocked: false,
+    // The state of each AudioContext the page has made ('suspended', 'running', ...).
+    audioStates: function () { return audioContexts.map(function (ctx) { return ctx.state; }); },
     // True while saves are still on their way to IndexedDB.
     storageBusy: function () {
       return typeof Module.storageBusy === 'function' ? Module.storageBusy() : false;
@@ -112,6 +114,8 @@
   var hiddenSuspended = false;
   function unlockAudio() {
     if (document.hidden) return;
+    // The game makes its sound device on the first gesture after it has loaded.
+    if (Module.calledRun && typeof Module._web_start_audio === 'function') Module._web_start_audio();
     audioContexts.forEach(function (ctx) {
       if (ctx.state === 'suspended') ctx.resume().catch(function () {});
     });
@@ -182,7 +186,12 @@
     onDataPersisted: function (ok) { if (ok) debug.persisted += 1; },
     onRuntimeInitialized: fitStage,
     onFrameDrawn: function () {
-      if (debug.firstFrameMs === null) debug.firstFrameMs = performance.now();
+      if (debug.firstFrameMs === null) {
+        debug.firstFrameMs = performance.now();
+        registerServiceWorker();
+        // A touch while the game was loading already allowed sound.
+        if (debug.audioUnlocked) unlockAudio();
+      }
       loading.hidden = true;
       fitStage();
     },
@@ -190,28 +199,47 @@
     onAbort: function (what) { showProblem('The game stopped: ' + what); },
   };
 
-  function hasWebGL2() {
-    try { return !!document.createElement('canvas').getContext('webgl2'); } catch (e) { return false; }
-  }
-  if (!hasWebGL2()) {
+  // Only a look for the API: a trial context would cost as much as the game's own (a long task
+  // before the first paint), and the game reports a context it cannot get by itself.
+  if (typeof WebGL2RenderingContext === 'undefined') {
     showProblem('This browser cannot show the game: it needs WebGL 2.');
     return;
   }
   fitStage();
 
-  var script = document.createElement('script');
-  script.src = 'game.js';
-  script.async = true;
-  script.onerror = function () { showProblem('The game could not be loaded. Check the connection and reload.'); };
-  document.body.appendChild(script);
+  function loadGame() {
+    var script = document.createElement('script');
+    script.src = 'game.js';
+    script.async = true;
+    script.onerror = function () { showProblem('The game could not be loaded. Check the connection and reload.'); };
+    document.body.appendChild(script);
+  }
+  // The title is painted first, then the game is fetched: once the browser reports the first
+  // contentful paint, so the download and the compiling never hold back the page's first
+  // content. A hidden tab paints nothing; a browser that reports no paints waits a second.
+  (function afterFirstPaint(start) {
+    var started = false;
+    var go = function () { if (!started) { started = true; start(); } };
+    if (document.hidden || typeof PerformanceObserver === 'undefined') return go();
+    try {
+      new PerformanceObserver(function (list, observer) {
+        observer.disconnect();
+        setTimeout(go, 0);
+      }).observe({ type: 'paint', buffered: true });
+    } catch (e) {
+      return go();
+    }
+    setTimeout(go, 1000);
+  })(loadGame);
 
   // Offline play and home-screen install. Service workers need a secure origin (https or
-  // localhost); elsewhere the game simply runs online.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.error('offline: service worker not registered: ' + e);
-      });
+  // localhost); elsewhere the game simply runs online. Registered once the first frame is
+  // drawn: by then the page has every file of the game, so the worker's copies come from the
+  // HTTP cache instead of a second download, and it never competes with the loading game.
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.error('offline: service worker not registered: ' + e);
     });
   }
 })();

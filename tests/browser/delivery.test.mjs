@@ -1,0 +1,217 @@
+// How the site reaches a phone: the build's pre-compressed copies are served with the right
+// encoding and headers, a first visit downloads the game once (the service worker takes its
+// copies from what the page fetched), play goes on offline after that visit, and a new build's
+// service worker replaces the old cache.
+import assert from 'node:assert/strict';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { request } from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
+
+import {
+  launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack, waitForFirstFrame,
+} from './harness.mjs';
+
+skipUnlessBrowserStack();
+
+const webBuild = process.env.WEB_BUILD_DIR || path.join(repoRoot, 'build/web');
+const site = path.join(webBuild, 'site');
+requireSite(site);
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+const PLAY_TIMEOUT_MS = 60000;
+// What a first visit may cost beyond one copy of the site: request overhead, a 304 here and there.
+const FIRST_VISIT_ALLOWANCE = 1.1;
+
+// The files the service worker keeps, as its stamped list names them ('./' is index.html).
+function cachedFiles() {
+  const text = readFileSync(path.join(site, 'sw.js'), 'utf8');
+  const list = text.match(/FILES\s*=\s*\[([^\]]*)\]/);
+  assert.ok(list, 'sw.js has no FILES list');
+  return [...list[1].matchAll(/'([^']+)'/g)].map((m) => m[1]);
+}
+const fileOf = (name) => path.join(site, name === './' ? 'index.html' : name);
+// One copy of the site as a browser that takes brotli downloads it.
+const servedSize = (name) => {
+  const file = fileOf(name);
+  return existsSync(file + '.br') ? statSync(file + '.br').size : statSync(file).size;
+};
+
+// A raw HTTP request (no decoding), so the test sees exactly what was sent.
+function get(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    request(url, { headers }, (response) => {
+      const chunks = [];
+      response.on('data', (c) => chunks.push(c));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject).end();
+  });
+}
+
+let server, browser;
+before(async () => {
+  server = await serveFolder(site);
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+describe('compression', () => {
+  test('the build writes gzip and brotli copies that unpack to the files beside them', () => {
+    const compressible = readdirSync(site).filter((n) => /\.(html|js|wasm|data|webmanifest|svg)$/.test(n));
+    assert.ok(compressible.includes('game.wasm') && compressible.includes('game.js'));
+    for (const name of compressible) {
+      const raw = readFileSync(path.join(site, name));
+      const gz = path.join(site, name + '.gz');
+      assert.ok(existsSync(gz), `${name}.gz is missing`);
+      assert.ok(gunzipSync(readFileSync(gz)).equals(raw), `${name}.gz does not unpack to ${name}`);
+      const br = path.join(site, name + '.br');
+      // brotli is optional on a build machine; where a copy exists it must be right.
+      if (existsSync(br)) assert.ok(brotliDecompressSync(readFileSync(br)).equals(raw), `${name}.br does not unpack to ${name}`);
+    }
+  });
+
+  const cases = [
+    // [what the browser accepts, the coding it must get]
+    ['gzip, deflate, br', 'br'],
+    ['gzip', 'gzip'],
+    ['br;q=0, gzip;q=0.5', 'gzip'],
+    ['identity', null],
+    [null, null],
+  ];
+  for (const [accept, coding] of cases) {
+    test(`Accept-Encoding ${accept === null ? '(none)' : `"${accept}"`} gets ${coding || 'the plain file'}`, async () => {
+      for (const name of ['game.wasm', 'game.js', 'game.data', 'index.html']) {
+        const want = coding === 'br' && !existsSync(path.join(site, name + '.br')) ? 'gzip' : coding;
+        const r = await get(server.url + name, accept === null ? {} : { 'Accept-Encoding': accept });
+        assert.equal(r.status, 200, name);
+        assert.equal(r.headers['content-encoding'], want || undefined, `${name}: Content-Encoding`);
+        assert.equal(r.headers.vary, 'Accept-Encoding', `${name}: Vary`);
+        assert.equal(r.headers['cache-control'], 'no-cache', `${name}: Cache-Control`);
+        const suffix = want === 'br' ? '.br' : want === 'gzip' ? '.gz' : '';
+        assert.ok(r.body.equals(readFileSync(path.join(site, name + suffix))), `${name}: body is not ${name}${suffix}`);
+        assert.equal(+r.headers['content-length'], r.body.length, `${name}: Content-Length`);
+      }
+    });
+  }
+
+  test('MIME types are the ones browsers insist on, and a known copy gets a 304', async () => {
+    const types = { 'game.wasm': 'application/wasm', 'game.js': 'text/javascript; charset=utf-8',
+      'index.html': 'text/html; charset=utf-8', 'manifest.webmanifest': 'application/manifest+json',
+      'icon-192.png': 'image/png', 'game.data': 'application/octet-stream' };
+    for (const [name, type] of Object.entries(types)) {
+      const r = await get(server.url + name, { 'Accept-Encoding': 'gzip, br' });
+      assert.equal(r.headers['content-type'], type, name);
+      const again = await get(server.url + name, { 'Accept-Encoding': 'gzip, br', 'If-None-Match': r.headers.etag });
+      assert.equal(again.status, 304, `${name}: revalidation`);
+      assert.equal(again.body.length, 0);
+    }
+    // Each encoding is its own representation: a gzip ETag never validates the brotli copy.
+    const gz = await get(server.url + 'game.wasm', { 'Accept-Encoding': 'gzip' });
+    const br = await get(server.url + 'game.wasm', { 'Accept-Encoding': 'br', 'If-None-Match': gz.headers.etag });
+    assert.equal(br.status, existsSync(path.join(site, 'game.wasm.br')) ? 200 : 304);
+    assert.equal((await get(server.url + 'no-such-file.js')).status, 404);
+    assert.equal((await get(server.url + '..%2f..%2fCMakeCache.txt')).status, 404);
+  });
+});
+
+// The page's caches of this game: name and number of entries.
+const gameCaches = (page) => page.evaluate(async () => Promise.all((await caches.keys())
+  .filter((k) => k.startsWith('smashrunner-'))
+  .map(async (k) => ({ name: k, entries: (await (await caches.open(k)).keys()).length }))));
+
+async function waitForCaches(page, predicate, what, timeout = PLAY_TIMEOUT_MS) {
+  const deadline = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < deadline) {
+    last = await gameCaches(page);
+    if (predicate(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`timed out waiting for ${what}; caches: ${JSON.stringify(last)}`);
+}
+
+// Waits until the page's service worker controls it and holds every file of its list.
+async function waitForOfflineCopy(page, count) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: PLAY_TIMEOUT_MS });
+  return waitForCaches(page, (c) => c.length === 1 && c[0].entries === count, `one cache of ${count} files`);
+}
+
+describe('one download', () => {
+  test('a first visit downloads each file once; the game then starts with the network off', async () => {
+    const files = cachedFiles();
+    const oneCopy = files.filter((f) => f !== 'index.html').reduce((sum, f) => sum + servedSize(f), 0);
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    const first = server.requests.length;
+    await page.goto(server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    await waitForOfflineCopy(page, new Set(files).size);
+
+    const visit = server.requests.slice(first);
+    const sent = visit.reduce((sum, r) => sum + r.bytes, 0);
+    assert.ok(sent <= FIRST_VISIT_ALLOWANCE * oneCopy,
+      `a first visit sent ${sent} bytes, more than ${FIRST_VISIT_ALLOWANCE} x one copy (${oneCopy} bytes): ` +
+      JSON.stringify(visit));
+    for (const name of ['game.wasm', 'game.data', 'game.js']) {
+      const bodies = visit.filter((r) => r.path === '/' + name && r.bytes > 0);
+      assert.equal(bodies.length, 1, `${name} was downloaded ${bodies.length} times: ${JSON.stringify(visit)}`);
+      assert.equal(bodies[0].coding, existsSync(path.join(site, name + '.br')) ? 'br' : 'gzip', `${name} coding`);
+    }
+
+    await context.setOffline(true);
+    await page.reload();
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const s = await page.evaluate(() => window.gameDebug.state());
+    assert.equal(s.phase, 'Start');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('a new build', () => {
+  test('its service worker replaces the old cache', async () => {
+    // A copy of the site whose service worker is then stamped anew, as a rebuild would.
+    const dir = mkdtempSync(path.join(os.tmpdir(), `delivery-${process.pid}-`));
+    try {
+      const copy = path.join(dir, 'site');
+      cpSync(site, copy, { recursive: true });
+      const other = await serveFolder(copy);
+      const context = await browser.newContext(PHONE);
+      try {
+        const page = await context.newPage();
+        await page.goto(other.url);
+        await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+        const [oldCache] = await waitForOfflineCopy(page, new Set(cachedFiles()).size);
+
+        const sw = path.join(copy, 'sw.js');
+        const text = readFileSync(sw, 'utf8').replace(/smashrunner-[0-9a-f]+/, 'smashrunner-0123456789abcdef');
+        writeFileSync(sw, text);
+        writeFileSync(sw + '.gz', gzipSync(text));
+        writeFileSync(sw + '.br', brotliCompressSync(text));
+        const registration = await page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          await r.update();
+          return !!r;
+        });
+        assert.ok(registration);
+        const [now] = await waitForCaches(page, (c) => c.length === 1 && c[0].name !== oldCache.name,
+          'the new cache alone');
+        assert.equal(now.name, 'smashrunner-0123456789abcdef');
+        assert.equal(now.entries, oldCache.entries);
+      } finally {
+        await context.close();
+        await other.close();
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
