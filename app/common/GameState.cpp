@@ -3,6 +3,8 @@
 
 #include "app/common/AppPlatform.h"
 #include "app/common/GameApp.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -10,15 +12,31 @@
 #include "engine/ui/UIText.h"
 #include "game/combat/EnemySpawnerController.h"
 #include "game/combat/PlayerShootingController.h"
+#include "game/economy/IncrementalIncomeController.h"
+#include "game/economy/IncrementalLengthController.h"
+#include "game/economy/IncrementalPowerController.h"
+#include "game/economy/IncrementalWidthController.h"
 #include "game/economy/MoneyManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerMovementController.h"
+#include "game/player/PlayerVisualController.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
 
 namespace app {
 namespace {
+
+const char* LookName(const game::IncrementalButton& b) {
+  if (auto* length = dynamic_cast<const game::IncrementalLengthController*>(&b); length && length->IsComingSoon())
+    return "ComingSoon";
+  switch (b.GetLook()) {
+    case game::IncrementalButton::Look::Affordable: return "Affordable";
+    case game::IncrementalButton::Look::CannotAfford: return "CannotAfford";
+    case game::IncrementalButton::Look::Max: return "Max";
+  }
+  return "?";
+}
 
 void CollectTexts(eng::GameObject& o, nlohmann::json& out) {
   if (!o.activeInHierarchy()) return;
@@ -63,6 +81,21 @@ void FillGameState(eng::World& world, nlohmann::json& s) {
     eng::Vec3 p = pm->transform().position();
     s["playerPosition"] = {p.x, p.y, p.z};
   }
+  // How each upgrade card reads at a glance.
+  nlohmann::json shop = nlohmann::json::object();
+  const std::pair<const char*, const game::IncrementalButton*> cards[] = {
+      {"income", game::IncrementalIncomeController::Instance},
+      {"length", game::IncrementalLengthController::Instance},
+      {"power", game::IncrementalPowerController::Instance},
+      {"width", game::IncrementalWidthController::Instance}};
+  for (const auto& [name, card] : cards)
+    if (card) shop[name] = {{"look", LookName(*card)}, {"level", card->GetLevel()}, {"price", card->GetCurrentCost()}};
+  s["shop"] = shop;
+  // How far the runner's model leans forward (degrees): about 80 once knocked down.
+  if (auto* pv = game::PlayerVisualController::Instance; pv && pv->GetAnimator()) {
+    float pitch = pv->GetAnimator()->transform().localRotation().ToEuler().x;
+    s["runnerPitch"] = pitch > 180 ? pitch - 360 : pitch;
+  }
   nlohmann::json texts = nlohmann::json::object();
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectTexts(r->gameObject(), texts);
@@ -81,6 +114,12 @@ void FillGameState(eng::World& world, nlohmann::json& s) {
     events.push_back({{"name", e.name}, {"params", params}});
   }
   s["analytics"] = events;
+  // What was heard, by clip: headless runs play on the silent device, which keeps a list.
+  if (eng::SilentAudioDevice* silent = world.Get<eng::AudioOutput>().silent()) {
+    nlohmann::json sounds = nlohmann::json::object();
+    for (const auto& play : silent->plays()) sounds[play.clip] = sounds.value(play.clip, 0) + 1;
+    s["sounds"] = sounds;
+  }
 }
 
 }  // namespace app

@@ -13,6 +13,39 @@ int16_t ToPcm(double v) {
   return int16_t(std::lround(v * 32767.0));
 }
 
+std::vector<int16_t> Empty(double seconds) { return std::vector<int16_t>(size_t(seconds * kSynthSampleRate), 0); }
+
+// Noise from a fixed integer sequence, so every platform makes the same samples.
+struct Noise {
+  uint32_t state = 0x9E3779B9u;
+  double Next() {
+    state = state * 1664525u + 1013904223u;
+    return double(int32_t(state)) / 2147483648.0;
+  }
+};
+
+// Fades the last few milliseconds to zero so no clip ends on a crack.
+void FadeTail(std::vector<int16_t>& out, double seconds = 0.006) {
+  const size_t n = std::min(out.size(), size_t(seconds * kSynthSampleRate));
+  for (size_t i = 0; i < n; ++i) {
+    size_t k = out.size() - 1 - i;
+    out[k] = int16_t(double(out[k]) * double(i) / double(n));
+  }
+}
+
+// Adds one bell-like note (a sine and a softer octave) starting at `at` seconds.
+void AddNote(std::vector<int16_t>& out, double at, double freq, double length, double gain, double decay) {
+  const size_t first = size_t(at * kSynthSampleRate);
+  const size_t n = size_t(length * kSynthSampleRate);
+  for (size_t i = 0; i < n && first + i < out.size(); ++i) {
+    double t = double(i) / kSynthSampleRate;
+    double attack = std::min(1.0, t / 0.005);
+    double env = attack * std::exp(-t * decay);
+    double v = std::sin(kTwoPi * freq * t) + 0.3 * std::sin(kTwoPi * 2 * freq * t);
+    out[first + i] = ToPcm(double(out[first + i]) / 32767.0 + gain * env * v / 1.3);
+  }
+}
+
 // A soft blip: a sine gliding down from 620 Hz to 180 Hz under a quick attack and an
 // exponential fade, 0.14 s.
 std::vector<int16_t> Pop() {
@@ -30,20 +63,130 @@ std::vector<int16_t> Pop() {
   return out;
 }
 
-// A short bright tick: a 2.4 kHz tone with a little noise, gone in 0.035 s. The noise is a
-// fixed integer sequence so every platform makes the same samples.
+// A short bright tick: a 2.4 kHz tone with a little noise, gone in 0.035 s.
 std::vector<int16_t> Click() {
   const int n = int(0.035 * kSynthSampleRate);
   std::vector<int16_t> out(static_cast<size_t>(n));
-  uint32_t noise = 0x9E3779B9u;
+  Noise noise;
   for (int i = 0; i < n; ++i) {
     double t = double(i) / kSynthSampleRate;
-    noise = noise * 1664525u + 1013904223u;
-    double white = double(int32_t(noise)) / 2147483648.0;
     double attack = std::min(1.0, t / 0.0008);
     double env = attack * std::exp(-t * 140.0);
-    out[size_t(i)] = ToPcm(env * (0.45 * std::sin(kTwoPi * 2400.0 * t) + 0.2 * white));
+    out[size_t(i)] = ToPcm(env * (0.45 * std::sin(kTwoPi * 2400.0 * t) + 0.2 * noise.Next()));
   }
+  return out;
+}
+
+// The first touch: a quick upward sweep, 0.18 s.
+std::vector<int16_t> Tap() {
+  std::vector<int16_t> out = Empty(0.18);
+  double phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = double(i) / kSynthSampleRate;
+    double freq = 330.0 + 900.0 * (t / 0.18) * (t / 0.18);
+    phase += kTwoPi * freq / kSynthSampleRate;
+    double env = std::min(1.0, t / 0.01) * std::exp(-t * 14.0);
+    out[i] = ToPcm(0.45 * env * (std::sin(phase) + 0.25 * std::sin(2 * phase)));
+  }
+  FadeTail(out);
+  return out;
+}
+
+// A good gate: a rising three-note chime (C6, E6, G6), 0.34 s.
+std::vector<int16_t> ChimeUp() {
+  std::vector<int16_t> out = Empty(0.34);
+  AddNote(out, 0.00, 1046.5, 0.20, 0.32, 16);
+  AddNote(out, 0.06, 1318.5, 0.20, 0.32, 16);
+  AddNote(out, 0.12, 1568.0, 0.22, 0.36, 12);
+  FadeTail(out);
+  return out;
+}
+
+// A bad gate: a falling pair a tritone apart with a little buzz, 0.34 s.
+std::vector<int16_t> ChimeDown() {
+  std::vector<int16_t> out = Empty(0.34);
+  AddNote(out, 0.00, 622.3, 0.18, 0.34, 14);
+  AddNote(out, 0.09, 440.0, 0.25, 0.38, 10);
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = double(i) / kSynthSampleRate;
+    double buzz = 0.06 * std::exp(-t * 8) * (std::fmod(t * 110.0, 1.0) - 0.5);
+    out[i] = ToPcm(double(out[i]) / 32767.0 + buzz);
+  }
+  FadeTail(out);
+  return out;
+}
+
+// A throw: a short airy whoosh, noise rising and falling through a one-pole filter, 0.12 s.
+// Quiet on purpose: it repeats every throw.
+std::vector<int16_t> Throw() {
+  std::vector<int16_t> out = Empty(0.12);
+  Noise noise;
+  double low = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = double(i) / kSynthSampleRate;
+    double cutoff = 0.05 + 0.25 * std::sin(3.14159 * t / 0.12);
+    low += cutoff * (noise.Next() - low);
+    double env = std::sin(3.14159 * t / 0.12);
+    out[i] = ToPcm(0.5 * env * low);
+  }
+  FadeTail(out);
+  return out;
+}
+
+// A coin landing in the counter: a high, very short metallic tick, 0.06 s.
+std::vector<int16_t> Tick() {
+  std::vector<int16_t> out = Empty(0.06);
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = double(i) / kSynthSampleRate;
+    double env = std::min(1.0, t / 0.001) * std::exp(-t * 70.0);
+    out[i] = ToPcm(0.35 * env * (std::sin(kTwoPi * 3520.0 * t) + 0.6 * std::sin(kTwoPi * 5280.0 * t)));
+  }
+  FadeTail(out);
+  return out;
+}
+
+// A purchase: a bright "ka-ching", two quick notes a fourth up, 0.3 s.
+std::vector<int16_t> Buy() {
+  std::vector<int16_t> out = Empty(0.3);
+  AddNote(out, 0.00, 1318.5, 0.12, 0.30, 22);
+  AddNote(out, 0.07, 1760.0, 0.23, 0.40, 11);
+  FadeTail(out);
+  return out;
+}
+
+// Cannot afford: a low double buzz, 0.22 s.
+std::vector<int16_t> Deny() {
+  std::vector<int16_t> out = Empty(0.22);
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = double(i) / kSynthSampleRate;
+    double gate = (t < 0.08 || (t > 0.11 && t < 0.2)) ? 1.0 : 0.0;
+    double saw = std::fmod(t * 150.0, 1.0) * 2 - 1;
+    double env = std::min(1.0, t / 0.004);
+    out[i] = ToPcm(0.22 * env * gate * (saw + 0.6 * std::sin(kTwoPi * 150.0 * t)));
+  }
+  // Soften the gate's edges.
+  for (size_t i = 1; i < out.size(); ++i) out[i] = int16_t((int(out[i]) + int(out[i - 1])) / 2);
+  FadeTail(out);
+  return out;
+}
+
+// A win: a rising major arpeggio ending on a held chord, 0.9 s.
+std::vector<int16_t> Win() {
+  std::vector<int16_t> out = Empty(0.9);
+  const double notes[] = {523.25, 659.25, 783.99, 1046.5};
+  for (int k = 0; k < 4; ++k) AddNote(out, 0.09 * k, notes[k], 0.5, 0.22, 6);
+  AddNote(out, 0.36, 659.25, 0.54, 0.16, 4);
+  AddNote(out, 0.36, 783.99, 0.54, 0.16, 4);
+  FadeTail(out, 0.05);
+  return out;
+}
+
+// A failure: a slow falling minor line, 0.8 s.
+std::vector<int16_t> Fail() {
+  std::vector<int16_t> out = Empty(0.8);
+  const double notes[] = {392.0, 349.23, 311.13, 261.63};
+  for (int k = 0; k < 4; ++k) AddNote(out, 0.14 * k, notes[k], k == 3 ? 0.38 : 0.2, 0.3, k == 3 ? 5 : 9);
+  FadeTail(out, 0.05);
   return out;
 }
 
@@ -52,6 +195,15 @@ std::vector<int16_t> Click() {
 std::vector<int16_t> SynthesizeClip(std::string_view name) {
   if (name == "pop") return Pop();
   if (name == "click") return Click();
+  if (name == "tap") return Tap();
+  if (name == "chime_up") return ChimeUp();
+  if (name == "chime_down") return ChimeDown();
+  if (name == "throw") return Throw();
+  if (name == "tick") return Tick();
+  if (name == "buy") return Buy();
+  if (name == "deny") return Deny();
+  if (name == "win") return Win();
+  if (name == "fail") return Fail();
   return {};
 }
 

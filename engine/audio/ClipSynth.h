@@ -7,9 +7,12 @@ namespace eng {
 
 constexpr int kSynthSampleRate = 44100;
 
-// The game's sounds, made in code so no sound file ships: "pop" (a soft, falling blip) and
-// "click" (a short bright tick). Mono 16-bit at kSynthSampleRate; the same samples on every
-// platform. Unknown names give an empty vector.
+// The game's sounds, made in code so no sound file ships: "pop" (a soft, falling blip),
+// "click" (a short bright tick), "tap" (an upward sweep), "chime_up" and "chime_down" (a
+// rising and a falling chime), "throw" (a quiet whoosh), "tick" (a coin landing), "buy" (a
+// purchase), "deny" (a low buzz), "win" (a rising arpeggio) and "fail" (a falling line).
+// Mono 16-bit at kSynthSampleRate; the same samples on every platform. Unknown names give an
+// empty vector.
 std::vector<int16_t> SynthesizeClip(std::string_view name);
 
 }  // namespace eng

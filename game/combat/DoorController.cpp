@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Platform.h"
+#include "engine/tween/Tween.h"
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Text3D.h"
 #include "game/combat/PlayerShootingController.h"
@@ -14,6 +15,8 @@
 #include "game/common/Rounding.h"
 #include "game/common/Tags.h"
 #include "game/economy/RequiredInstance.h"
+#include "game/services/SoundManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -36,7 +39,9 @@ void DoorController::Reflect(eng::TypeBuilder<DoorController>& t) {
       .Field("typeText", &DoorController::typeText)
       .Field("valueText", &DoorController::valueText)
       .Field("typeStrings", &DoorController::typeStrings)
-      .Field("textMultiplier", &DoorController::textMultiplier);
+      .Field("textMultiplier", &DoorController::textMultiplier)
+      .Field("passPop", &DoorController::passPop)
+      .Field("changeTextMultiplier", &DoorController::changeTextMultiplier);
 }
 
 namespace {
@@ -80,19 +85,83 @@ void DoorController::OnFirstRun() {
   if (valueText) valueText->SetText((negative ? "" : "+") + ShortFloatText(changeVal * textMultiplier));
 }
 
+namespace {
+
+float StatOf(const PlayerShootingController& s, DoorController::DoorType type) {
+  switch (type) {
+    case DoorController::DoorType::AttackSpeed: return s.GetCurrentShootingSpeed();
+    case DoorController::DoorType::Width_Smasher: return s.GetCurrentWidth();
+    case DoorController::DoorType::Power_Smasher: return float(s.GetCurrentPower());
+  }
+  return 0;
+}
+
+constexpr float kPopSeconds = 0.45f;
+
+eng::Color Opaque(eng::Color c) {
+  c.a = 1;
+  return c;
+}
+
+}  // namespace
+
 void DoorController::OnTriggerEnter(eng::Collider& other) {
   if (!other.gameObject().CompareTag(tags::kPlayer)) return;
   if (PlayerShootingController* shooting = Required(PlayerShootingController::Instance, "PlayerShootingController")) {
+    const float before = StatOf(*shooting, doorType);
     switch (doorType) {
       case DoorType::AttackSpeed: shooting->ChangeShootingSpeed(changeVal, addition); break;
       case DoorType::Width_Smasher: shooting->ChangeWidth(changeVal, addition); break;
       case DoorType::Power_Smasher: shooting->ChangePower(RoundToInt(changeVal), addition); break;
     }
+    ShowPass(before, StatOf(*shooting, doorType), other.transform().position());
   }
   for (DoorController* door : otherDoors)
     if (door) door->gameObject().SetActive(false);
   eng::Platform::haptics().MediumImpact();
   gameObject().SetActive(false);
+}
+
+void DoorController::ShowPass(float before, float after, eng::Vec3 runnerPos) {
+  // Judged by what the pass really did, not by the sign written on the gate: a "set" gate
+  // below the current value is a loss.
+  const bool loss = after < before;
+  lastShownChange_ = (after - before) * changeTextMultiplier;
+  const eng::Color colour = doorElements.empty() ? eng::Color{1, 1, 1, 1}
+                            : loss               ? doorElements[0].negativeMat
+                                                 : doorElements[0].positiveMat;
+  if (passPop) {
+    // Swells and fades out where the gate stood, in the gate's colour.
+    eng::MeshRenderer* pop = passPop;
+    pop->transform().SetPosition(transform().position());
+    pop->transform().SetLocalScale({1, 1, 1});
+    pop->SetColor(colour);
+    pop->gameObject().SetActive(true);
+    eng::KillTweensOf(&pop->gameObject(), false);
+    const eng::Color from = colour;
+    eng::DoFloat(pop->gameObject(), 0, 1, kPopSeconds, [pop, from](float t) {
+      const float grow = 1 + 0.45f * t;
+      pop->transform().SetLocalScale({grow, grow, 1});
+      pop->SetColor({from.r, from.g, from.b, from.a * (1 - t)});
+    }).SetEase(eng::Easing::OutQuad).OnComplete([pop] { pop->gameObject().SetActive(false); });
+  }
+  if (UIManager* ui = UIManager::Instance) {
+    const int type = int(doorType);
+    std::string label = type >= 0 && size_t(type) < typeStrings.size() ? typeStrings[size_t(type)] : std::string();
+    // The stat's name without the gate's "SET" prefix: the text says what changed.
+    if (label.rfind("SET ", 0) == 0) label.erase(0, 4);
+    std::string change;
+    if (after != before) {
+      change = (loss ? "" : "+") + ShortFloatText(lastShownChange_);
+    } else {
+      // Nothing moved: the stat already stood at the limit the gate pushed it against.
+      const float target = addition ? before + changeVal : changeVal;
+      change = target > before ? "MAX" : target < before ? "MIN" : "+0";
+    }
+    ui->FloatGateText(label.empty() ? change : label + " " + change, Opaque(colour),
+                      runnerPos + eng::Vec3{0, 2.6f, 0});
+  }
+  if (SoundManager* sound = SoundManager::Instance) sound->PlaySoon(loss ? sound_tags::kGateBad : sound_tags::kGateGood);
 }
 
 }  // namespace game

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vec.h"
 #include "game/combat/DoorElements.h"
 
 namespace eng {
+class MeshRenderer;
 class Text3D;
 }
 
@@ -22,7 +24,13 @@ class DoorController : public eng::Component {
   void OnFirstRun() override;
   void OnTriggerEnter(eng::Collider& other) override;
 
+  // What the last pass did to the stat, in the units the gate shows (0 before any pass).
+  float LastShownChange() const { return lastShownChange_; }
+
  private:
+  // The pass's feedback: the flash, the floating text of the change, the sound.
+  void ShowPass(float before, float after, eng::Vec3 runnerPos);
+
   std::vector<DoorElements> doorElements;
   DoorType doorType = DoorType::AttackSpeed;
   float changeVal = 1;
@@ -32,6 +40,13 @@ class DoorController : public eng::Component {
   eng::Text3D* valueText = nullptr;
   std::vector<std::string> typeStrings;
   float textMultiplier = 10;
+  // A flash of the gate, outside the gate's own object so it outlives the pass: shown in the
+  // gate's colour, it swells and vanishes. Optional.
+  eng::MeshRenderer* passPop = nullptr;
+  // How a change of the stat is written in the floating text: the stat's change times this
+  // (ten for speed and width, as their gates show).
+  float changeTextMultiplier = 10;
+  float lastShownChange_ = 0;
 };
 
 }  // namespace game

@@ -15,6 +15,8 @@
 #include "game/economy/IncrementalPowerController.h"
 #include "game/economy/IncrementalWidthController.h"
 #include "game/flow/LevelManager.h"
+#include "game/services/SoundManager.h"
+#include "game/common/Tags.h"
 #include "game/flow/SaveSystem.h"
 #include "game/flow/SavedValues.h"
 #include "game/player/PlayerVisualController.h"
@@ -124,6 +126,7 @@ void PlayerShootingController::Shoot() {
     copy = eng::Instantiate(smasherPrefab, parent, at, eng::Quat::Identity());
   }
   if (!copy) return;
+  if (auto* sound = SoundManager::Instance) sound->Play(sound_tags::kThrow);
   SmasherController* smasher = copy->GetComponent<SmasherController>();
   if (!smasher) {
     eng::Logf("PlayerShootingController: the smasher template \"%s\" has no SmasherController",

@@ -21,7 +21,16 @@ inline constexpr char kOnMoneyTaken[] = "OnMoneyTaken";
 
 namespace sound_tags {
 inline constexpr char kOnEnemyDied[] = "OnEnemyDied";
-inline constexpr char kButtonClick[] = "ButtonClick";
+inline constexpr char kButtonClick[] = "ButtonClick";  // a purchase
+inline constexpr char kTapToStart[] = "TapToStart";
+inline constexpr char kGateGood[] = "GateGood";
+inline constexpr char kGateBad[] = "GateBad";
+inline constexpr char kThrow[] = "Throw";
+inline constexpr char kCoinLanded[] = "CoinLanded";
+inline constexpr char kCannotAfford[] = "CannotAfford";
+inline constexpr char kLevelWon[] = "LevelWon";
+inline constexpr char kLevelFailed[] = "LevelFailed";
+inline constexpr char kPanelButton[] = "PanelButton";
 }  // namespace sound_tags
 
 }  // namespace game

@@ -1,9 +1,13 @@
 #include "game/economy/IncrementalButton.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/content/Reflect.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/Platform.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/common/Tags.h"
 #include "game/economy/MoneyManager.h"
@@ -13,6 +17,7 @@
 #include "game/flow/SaveSystem.h"
 #include "game/flow/SavedValues.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -22,7 +27,16 @@ void IncrementalButton::Reflect(eng::TypeBuilder<IncrementalButton>& t) {
       .Field("costText", &IncrementalButton::costText)
       .Field("startingCost", &IncrementalButton::startingCost)
       .Field("costUpgradeRate", &IncrementalButton::costUpgradeRate)
-      .Method("OnClick", &IncrementalButton::OnClick);
+      .Field("cardImage", &IncrementalButton::cardImage)
+      .Field("affordableColor", &IncrementalButton::affordableColor)
+      .Field("cannotAffordColor", &IncrementalButton::cannotAffordColor)
+      .Field("maxColor", &IncrementalButton::maxColor)
+      .Field("priceAffordableColor", &IncrementalButton::priceAffordableColor)
+      .Field("priceShortColor", &IncrementalButton::priceShortColor)
+      .Field("maxImgGO", &IncrementalButton::maxImgGO)
+      .Field("costTextStr", &IncrementalButton::costTextStr)
+      .Method("OnClick", &IncrementalButton::OnClick)
+      .Method("OnClickLocked", &IncrementalButton::OnClickLocked);
 }
 
 float IncrementalButton::RaisedCost(float cost, float costUpgradeRate) {
@@ -49,9 +63,58 @@ void IncrementalButton::OnFirstRun() {
   for (int i = 1; i < saved; ++i) rules().applyEffect(*this);
 }
 
+namespace {
+
+constexpr float kPressedScale = 0.93f;
+constexpr float kPopScale = 1.12f;
+
+// The card: the button's own transform, which holds the texts.
+void Pop(eng::Transform& card) {
+  eng::KillTweensOf(card, false);
+  card.SetLocalScale({1, 1, 1});
+  eng::DoScale(card, eng::Vec3{kPopScale, kPopScale, 1}, 0.09f)
+      .SetEase(eng::Easing::OutQuad)
+      .OnComplete([&card] { eng::DoScale(card, eng::Vec3{1, 1, 1}, 0.16f).SetEase(eng::Easing::OutBack); });
+}
+
+}  // namespace
+
+eng::Transform& IncrementalButton::Card() {
+  return transform().parent() ? *transform().parent() : transform();
+}
+
+void IncrementalButton::OnPointerDown(const eng::PointerEventData&) {
+  eng::Transform& card = Card();
+  eng::KillTweensOf(card, false);
+  eng::DoScale(card, eng::Vec3{kPressedScale, kPressedScale, 1}, 0.06f).SetEase(eng::Easing::OutQuad);
+}
+
+void IncrementalButton::OnPointerUp(const eng::PointerEventData&) {
+  // The click comes after this; a purchase then pops the card from wherever it is.
+  eng::Transform& card = Card();
+  eng::KillTweensOf(card, false);
+  eng::DoScale(card, eng::Vec3{1, 1, 1}, 0.1f).SetEase(eng::Easing::OutQuad);
+}
+
+void IncrementalButton::OnClickLocked() {
+  if (AtCap() || !OffersPurchase()) return;
+  if (auto* sound = SoundManager::Instance) sound->PlaySoon(sound_tags::kCannotAfford);
+  // A short shake of the card: no, not yet.
+  eng::Transform& card = Card();
+  eng::KillTweensOf(card, false);
+  card.SetLocalScale({1, 1, 1});
+  const eng::Vec3 home = card.localPosition();
+  eng::DoFloat(gameObject(), 0, 1, 0.3f, [&card, home](float t) {
+    const float offset = 14.0f * (1 - t) * std::sin(t * 6.2831853f * 3);
+    card.SetLocalPosition({home.x + offset, home.y, home.z});
+  }).SetEase(eng::Easing::Linear).OnComplete([&card, home] { card.SetLocalPosition(home); });
+}
+
 void IncrementalButton::OnClick() {
+  if (!OffersPurchase()) return;
   MoneyManager* money = Required(MoneyManager::Instance, "MoneyManager");
   if (!money || money->totalMoney < currentCost) return;
+  const float before = money->totalMoney;
   {
     // The price paid and the level bought reach the disk together or not at all: a kill
     // between the two must not take the money and keep the upgrade.
@@ -62,10 +125,12 @@ void IncrementalButton::OnClick() {
     level = level + 1;
     SaveSystem<int32_t>::Save(rules().saveKey, level);
   }
+  if (UIManager* ui = UIManager::Instance) ui->CountMoneyDown(before, money->totalMoney);
+  Pop(Card());
   UpdateTexts();
   CheckMoneyEnough();
   rules().refreshAfterPurchase(*this);
-  if (auto* sound = Required(SoundManager::Instance, "SoundManager")) sound->Play(sound_tags::kButtonClick);
+  if (auto* sound = Required(SoundManager::Instance, "SoundManager")) sound->PlaySoon(sound_tags::kButtonClick);
   eng::Platform::haptics().MediumImpact();
 }
 
@@ -93,11 +158,36 @@ void IncrementalButton::SetLevel(int newLevel, bool save) {
 
 void IncrementalButton::UpdateTexts() {
   const bool complete = AtCap();
-  if (costText) costText->SetText(complete ? std::string("-") : GameManager::KiloFormat(currentCost));
+  if (costText) {
+    std::string price = "-";
+    if (!complete) {
+      price = costTextStr;
+      const size_t at = price.find("{cost}");
+      if (at == std::string::npos) price = GameManager::KiloFormat(currentCost);
+      else price.replace(at, 6, GameManager::KiloFormat(currentCost));
+    }
+    costText->SetText(price);
+  }
   if (levelText) levelText->SetText(complete ? std::string("MAX") : std::to_string(level));
 }
 
+IncrementalButton::Look IncrementalButton::GetLook() const {
+  if (AtCap()) return Look::Max;
+  const MoneyManager* money = MoneyManager::Instance;
+  const float balance = money ? money->totalMoney : 0.0f;
+  return balance < currentCost ? Look::CannotAfford : Look::Affordable;
+}
+
+void IncrementalButton::ApplyLook() {
+  const Look look = GetLook();
+  if (cardImage)
+    cardImage->SetColor(look == Look::Max ? maxColor : look == Look::CannotAfford ? cannotAffordColor : affordableColor);
+  if (costText) costText->SetColor(look == Look::CannotAfford ? priceShortColor : priceAffordableColor);
+  if (maxImgGO) maxImgGO->SetActive(look == Look::Max);
+}
+
 void IncrementalButton::CheckMoneyEnough() {
+  ApplyLook();
   if (!notEnoughImgGO) return;
   const MoneyManager* money = Required(MoneyManager::Instance, "MoneyManager");
   const float balance = money ? money->totalMoney : 0.0f;

@@ -1,9 +1,14 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
+#include "engine/math/Vec.h"
+#include "engine/ui/PointerHandlers.h"
 #include "game/economy/UpgradeRules.h"
 
 namespace eng {
 class GameObject;
+class UIImage;
 class UIText;
 }  // namespace eng
 
@@ -12,12 +17,18 @@ namespace game {
 // One upgrade button on the start screen: a level, a price that grows by costUpgradeRate
 // percent per level, a price text, a level text and a not-enough-money image. Every kind
 // buys the same way; what differs is in its UpgradeRules row.
-class IncrementalButton : public eng::Component {
+class IncrementalButton : public eng::Component, public eng::IPointerDownHandler, public eng::IPointerUpHandler {
   ENG_REFLECT(IncrementalButton);
 
  public:
+  // The three ways a card reads at a glance.
+  enum class Look { Affordable, CannotAfford, Max };
+
   // Bound to the UI button's click in the scene.
   void OnClick();
+  // Bound to the not-enough image, which lies over the card and takes its presses: a press
+  // the player cannot pay for says so (a buzz and a shake) and buys nothing.
+  void OnClickLocked();
   // Shows the not-enough image while the upgrade cannot be bought (or is complete).
   void CheckMoneyEnough();
   // Sets the level and its price without applying any effect; saves the level if asked.
@@ -27,12 +38,16 @@ class IncrementalButton : public eng::Component {
   int HighestLevel() const;
   void UpdateTexts();
 
+  Look GetLook() const;
   int GetLevel() const { return level; }
   float GetCurrentCost() const { return currentCost; }
   UpgradeKind kind() const { return kind_; }
 
   void OnEnabled() override;
   void OnFirstRun() override;
+  // The pressed state: the card sinks while the finger is down on it.
+  void OnPointerDown(const eng::PointerEventData& e) override;
+  void OnPointerUp(const eng::PointerEventData& e) override;
 
   // One step of the price rule, in 32-bit floats in this exact order (product, division by
   // 100, sum), so that k purchases and SetLevel(k + 1) agree bit for bit.
@@ -41,6 +56,12 @@ class IncrementalButton : public eng::Component {
  protected:
   explicit IncrementalButton(UpgradeKind kind) : kind_(kind) {}
   bool AtCap() const;
+  // Whether the card sells anything at all (the length card does not, for now).
+  virtual bool OffersPurchase() const { return true; }
+  void ApplyLook();
+  // What pops, sinks and shakes: the button's parent, which holds the card and what lies
+  // over it (the not-enough and MAX images).
+  eng::Transform& Card();
 
   eng::GameObject* notEnoughImgGO = nullptr;
   eng::UIText* levelText = nullptr;
@@ -50,6 +71,18 @@ class IncrementalButton : public eng::Component {
   float currentCost = 5;
   int level = 1;
   int maxLevel = 5;  // read only by capped kinds
+
+  // The looks: the card's colour for each, the price's colour while it can or cannot be paid,
+  // and an image shown over everything once the upgrade is complete. All optional.
+  eng::UIImage* cardImage = nullptr;
+  eng::Color affordableColor{0.18f, 0.5f, 0.93f, 1};
+  eng::Color cannotAffordColor{0.32f, 0.4f, 0.52f, 1};
+  eng::Color maxColor{0.98f, 0.7f, 0.1f, 1};
+  eng::Color priceAffordableColor{1, 0.88f, 0.3f, 1};
+  eng::Color priceShortColor{1, 0.55f, 0.52f, 1};
+  eng::GameObject* maxImgGO = nullptr;
+  // How the price reads; "{cost}" stands for the short money text ("{cost}$" gives 5.8$).
+  std::string costTextStr = "{cost}";
 
  private:
   const UpgradeRules& rules() const { return RulesOf(kind_); }

@@ -11,8 +11,14 @@ void IncrementalLengthController::Reflect(eng::TypeBuilder<IncrementalLengthCont
   t.Base<IncrementalButton>()
       .Field("maxLevel", &IncrementalLengthController::maxLevel)
       .Field("justWaitImgGO", &IncrementalLengthController::justWaitImgGO)
+      .Field("comingSoon", &IncrementalLengthController::comingSoon)
       .Method("OpenJustWaitImg", &IncrementalLengthController::OpenJustWaitImg)
       .Method("CloseJustWaitImg", &IncrementalLengthController::CloseJustWaitImg);
+}
+
+void IncrementalLengthController::OnEnabled() {
+  IncrementalButton::OnEnabled();
+  if (comingSoon) OpenJustWaitImg();
 }
 
 void IncrementalLengthController::OpenJustWaitImg() {
@@ -20,6 +26,7 @@ void IncrementalLengthController::OpenJustWaitImg() {
 }
 
 void IncrementalLengthController::CloseJustWaitImg() {
+  if (comingSoon) return;  // the card says "coming soon" for as long as it sells nothing
   if (justWaitImgGO) justWaitImgGO->SetActive(false);
 }
 

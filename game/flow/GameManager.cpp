@@ -16,6 +16,9 @@
 #include "game/flow/SavedValues.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
+#include "game/common/Tags.h"
+#include "game/services/ParticleManager.h"
+#include "game/services/SoundManager.h"
 #include "game/ui/CameraController.h"
 #include "game/ui/UIManager.h"
 
@@ -58,6 +61,7 @@ void GameManager::StartToMove() {
   With(UIManager::Instance, [](UIManager& m) { m.StartToMove(); });
   With(PlayerMovementController::Instance, [](PlayerMovementController& m) { m.StartMovement(); });
   With(EnemySpawnerController::Instance, [](EnemySpawnerController& m) { m.StartSpawning(); });
+  With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kTapToStart); });
   gamePhase = GamePhase::Running;
 }
 
@@ -77,6 +81,7 @@ void GameManager::PlayerFinished() {
   With(PlayerMovementController::Instance, [](PlayerMovementController& m) { m.StopMovement(); });
   With(PlayerShootingController::Instance, [](PlayerShootingController& m) { m.DisableAllSmashers(); });
   With(CameraController::Instance, [](CameraController& m) { m.PlayConfettiFXs(); });
+  With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kLevelWon); });
   With(UIManager::Instance, [](UIManager& m) { m.Invoke("ShowSuccessPanel", 1.5f); });
   SaveSystem<int32_t>::Save("lastLevelNum", NextLevelNumber(level));
   SaveStore::PushNow();  // a level's end: everything saved goes to storage now
@@ -94,7 +99,12 @@ void GameManager::PlayerFailed() {
   if (gamePhase != GamePhase::Running) return;
   gamePhase = GamePhase::Failed;
   eng::Log("Failed");
-  With(UIManager::Instance, [](UIManager& m) { m.Invoke("ShowFailPanel", 0.5f); });
+  With(UIManager::Instance, [](UIManager& m) {
+    m.FlashFailure();
+    m.Invoke("ShowFailPanel", 0.5f);
+  });
+  With(PlayerVisualController::Instance, [](PlayerVisualController& m) { m.KnockDown(); });
+  With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kLevelFailed); });
   With(PlayerMovementController::Instance, [](PlayerMovementController& m) { m.StopMovement(); });
   With(PlayerShootingController::Instance, [](PlayerShootingController& m) { m.DisableAllSmashers(); });
   With(EnemySpawnerController::Instance, [](EnemySpawnerController& m) {
@@ -130,6 +140,7 @@ void GameManager::ResetGame() {
   With(EnemySpawnerController::Instance, [](EnemySpawnerController& m) { m.ResetSpawner(); });
   With(PlayerShootingController::Instance, [](PlayerShootingController& m) { m.ResetShooting(); });
   With(CameraController::Instance, [](CameraController& m) { m.ResetCamera(); });
+  With(ParticleManager::Instance, [](ParticleManager& m) { m.ClearAll(); });
   gamePhase = GamePhase::Start;
 }
 

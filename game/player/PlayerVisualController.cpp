@@ -19,7 +19,8 @@ void PlayerVisualController::Reflect(eng::TypeBuilder<PlayerVisualController>& t
       .Method("StartShooting", &PlayerVisualController::StartShooting)
       .Method("StopShooting", &PlayerVisualController::StopShooting)
       .Method("ResetVisual", &PlayerVisualController::ResetVisual)
-      .Method("MoveBulge", &PlayerVisualController::MoveBulge);
+      .Method("MoveBulge", &PlayerVisualController::MoveBulge)
+      .Method("KnockDown", &PlayerVisualController::KnockDown);
 }
 
 namespace {
@@ -62,8 +63,22 @@ void PlayerVisualController::SetShootingAnimSpeed(float shootingSpeed) {
   if (animator) animator->SetFloat(kShootingSpeed, shootingSpeed);
 }
 
+void PlayerVisualController::KnockDown() {
+  if (!animator) return;
+  StopShooting();
+  eng::Transform& model = animator->transform();
+  eng::KillTweensOf(model, false);
+  // Hit from behind: the top tips towards +Z and the body flattens a little as it lands.
+  eng::DoLocalRotate(model, eng::Vec3{82, 0, 0}, 0.45f).SetEase(eng::Easing::OutBounce);
+  eng::DoScale(model, eng::Vec3{1.15f, 0.8f, 1.15f}, 0.2f).SetEase(eng::Easing::OutQuad).SetDelay(0.3f);
+}
+
 void PlayerVisualController::ResetVisual() {
   if (!animator) return;
+  eng::Transform& model = animator->transform();
+  eng::KillTweensOf(model, false);
+  model.SetLocalRotation(eng::Quat::Identity());
+  model.SetLocalScale({1, 1, 1});
   animator->SetBool(kIsMoving, false);
   StopShooting();
   animator->Play(kIdleState);

@@ -23,6 +23,8 @@ class PlayerVisualController : public eng::Component {
   void SetShootingAnimSpeed(float shootingSpeed);
   void ResetVisual();
   void MoveBulge();
+  // The runner is caught: the model tips forward onto the track with a bounce.
+  void KnockDown();
 
   eng::Animator* GetAnimator() const { return animator; }
 

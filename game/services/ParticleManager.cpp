@@ -87,4 +87,13 @@ void ParticleManager::ResetParicles() {
     }
 }
 
+void ParticleManager::ClearAll() {
+  for (auto& [tag, systems] : particlePool)
+    for (eng::ParticleSystem* fx : systems)
+      if (fx) {
+        fx->Stop();
+        fx->Clear();
+      }
+}
+
 }  // namespace game

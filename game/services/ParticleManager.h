@@ -39,6 +39,9 @@ class ParticleManager : public eng::Component {
   void Play(const std::string& tag, eng::Vec3 pos, eng::Vec3 euler);
   void Play(const std::string& tag, eng::Vec3 localPos, eng::Transform* parent);
   void ResetParicles();
+  // Stops every registered effect and removes its live particles: nothing of one level's
+  // kills is left showing on the next.
+  void ClearAll();
 
   void OnCreated() override;
   void OnDestroyed() override;

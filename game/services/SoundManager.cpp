@@ -41,16 +41,36 @@ void SoundManager::OnDestroyed() {
   if (Instance == this) Instance = nullptr;
 }
 
-void SoundManager::Play(const std::string& tag) {
+void SoundManager::Play(std::string_view tag) {
   if (!soundOn) return;
   auto clips = clipPool.find(tag);
   if (clips == clipPool.end()) return;
   if (!SoundOverlapBlocker::IsAvailableToPlayImpactSound()) return;
   if (clips->second.empty()) return;
   int i = world().random().Range(0, int(clips->second.size()));
-  eng::AudioSource* source = sourcePool[tag];
-  if (!source) return;
-  source->PlayOneShot(clips->second[size_t(i)], 1.0f);
+  auto source = sourcePool.find(tag);
+  if (source == sourcePool.end() || !source->second) return;
+  source->second->PlayOneShot(clips->second[size_t(i)], 1.0f);
+}
+
+void SoundManager::PlaySoon(std::string_view tag) {
+  if (!soundOn || clipPool.find(tag) == clipPool.end()) return;
+  if (pendingCount_ == 0 && SoundOverlapBlocker::_timer <= 0) {
+    Play(tag);
+    return;
+  }
+  if (pendingCount_ == kMaxPending) {
+    for (size_t i = 1; i < kMaxPending; ++i) pending_[i - 1].swap(pending_[i]);
+    --pendingCount_;
+  }
+  pending_[pendingCount_++].assign(tag);
+}
+
+void SoundManager::OnFrame() {
+  if (pendingCount_ == 0 || SoundOverlapBlocker::_timer > 0) return;
+  Play(pending_[0]);
+  for (size_t i = 1; i < pendingCount_; ++i) pending_[i - 1].swap(pending_[i]);
+  --pendingCount_;
 }
 
 void SoundManager::SoundOnOff(bool onOff) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -34,16 +36,27 @@ class SoundManager : public eng::Component {
   std::map<std::string, std::vector<eng::AudioClip>, std::less<>> clipPool;
   std::map<std::string, eng::AudioSource*, std::less<>> sourcePool;
 
-  void Play(const std::string& tag);
+  void Play(std::string_view tag);
+  // For a sound that marks a single moment (a gate, a purchase, a win): when the shared
+  // throttle is taken, the request waits until it frees, a few frames at most, instead of
+  // being dropped. Crowd sounds (kills, throws, coins) use Play and are dropped as they should.
+  void PlaySoon(std::string_view tag);
   void SoundOnOff(bool onOff);
   bool isSoundOn() const { return soundOn; }
+  size_t PendingCount() const { return pendingCount_; }
 
   void OnCreated() override;
   void OnFirstRun() override;
+  void OnFrame() override;
   void OnDestroyed() override;
 
  private:
   bool soundOn = true;
+  // Waiting requests, oldest first; short tags fit the strings' own buffer, so queueing does
+  // not allocate. When full, the oldest is dropped.
+  static constexpr size_t kMaxPending = 4;
+  std::array<std::string, kMaxPending> pending_;
+  size_t pendingCount_ = 0;
 };
 
 }  // namespace game

@@ -45,7 +45,15 @@ void CameraController::Burst(eng::ParticleSystem* fx, const char* method) {
 void CameraController::PlayLeftConfetti() { Burst(leftConfettiFX, "PlayLeftConfetti"); }
 void CameraController::PlayRightConfetti() { Burst(rightConfettiFX, "PlayRightConfetti"); }
 
-void CameraController::ResetCamera() { StopConfettiVFXs(); }
+void CameraController::ResetCamera() {
+  StopConfettiVFXs();
+  // The next level starts on a clean screen: no confetti of the last win left in the sky.
+  for (eng::ParticleSystem* fx : {leftConfettiFX, rightConfettiFX})
+    if (fx) {
+      fx->Stop();
+      fx->Clear();
+    }
+}
 
 void CameraController::StopConfettiVFXs() {
   randomizedConffettiFXs = false;

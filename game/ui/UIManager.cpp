@@ -18,8 +18,13 @@
 #include "game/economy/RequiredInstance.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/common/Tags.h"
+#include "game/services/SoundManager.h"
+#include "game/ui/UIFormat.h"
 
 namespace game {
+using ui_format::ReplaceAll;
+using ui_format::SetShown;
 
 ENG_REGISTER_COMPONENT(UIManager);
 
@@ -97,6 +102,10 @@ void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
       .Field("moneyIconInMoneyBar", &UIManager::moneyIconInMoneyBar)
       .Field("showRoomButton", &UIManager::showRoomButton)
       .Field("ownedTextInFinish", &UIManager::ownedTextInFinish)
+      .Field("successLevelText", &UIManager::successLevelText)
+      .Field("successLevelTextStr", &UIManager::successLevelTextStr)
+      .Field("failFlash", &UIManager::failFlash)
+      .Field("floatingGateTexts", &UIManager::floatingGateTexts)
       // What scheduled calls and scene buttons reach by name.
       .Method("ShowSuccessPanel", &UIManager::ShowSuccessPanel)
       .Method("ShowFailPanel", &UIManager::ShowFailPanel)
@@ -135,26 +144,6 @@ void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
       {"OnClickButton", [](eng::Component* c) { static_cast<UIManager*>(c)->OnClickButton(""); }});
 }
 
-namespace {
-
-// Every exact occurrence of `placeholder` replaced; a format without it comes back unchanged.
-std::string ReplaceAll(std::string format, const std::string& placeholder, const std::string& value) {
-  for (size_t at = format.find(placeholder); at != std::string::npos;
-       at = format.find(placeholder, at + value.size()))
-    format.replace(at, placeholder.size(), value);
-  return format;
-}
-
-void SetShown(eng::GameObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
-template <class C>
-void SetShown(C* c, bool shown) {
-  if (c) c->gameObject().SetActive(shown);
-}
-
-}  // namespace
-
 void UIManager::OnCreated() { Instance = this; }
 
 void UIManager::OnDestroyed() {
@@ -178,6 +167,8 @@ void UIManager::ShowNoLevelToPlay() {
 }
 
 void UIManager::UpdateCollectableCounter(float totalMoney) {
+  // A count-down still running would overwrite the new balance when it ends.
+  if (totalMoneyText) eng::KillTweensOf(&totalMoneyText->gameObject(), false);
   if (totalMoneyText)
     totalMoneyText->SetText(ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney)));
 }
@@ -217,51 +208,10 @@ void UIManager::UpdateTotalMoneyText(float totalMoney) {
 
 // --- Panels and buttons -----------------------------------------------------------------
 
-void UIManager::ShowSuccessPanel() {
-  SetShown(successBG, true);
-  SetShown(successPanel, true);
-}
-void UIManager::HideSuccessPanel() {
-  SetShown(successBG, false);
-  SetShown(successPanel, false);
-}
-void UIManager::ShowFailPanel() {
-  SetShown(failBG, true);
-  SetShown(failPanel, true);
-}
-void UIManager::HideFailPanel() {
-  SetShown(failBG, false);
-  SetShown(failPanel, false);
-}
-
 void UIManager::ShowIncrementalButtons() { SetShown(incrementalbButtonsParent, true); }
 void UIManager::HideIncrementalButtons() { SetShown(incrementalbButtonsParent, false); }
 
-void UIManager::ResetUI() {
-  HideFailPanel();
-  HideSuccessPanel();
-  ShowIncrementalButtons();
-}
-
-void UIManager::StartToMove() {
-  HideIncrementalButtons();
-  SetShowRoomButton(false);
-  // The length button's just-wait image would otherwise come back with the buttons on the
-  // next start screen, long after the purchase it answered.
-  if (auto* length = IncrementalLengthController::Instance) length->CloseJustWaitImg();
-}
-
 void UIManager::SetShowRoomButton(bool val) { SetShown(showRoomButton, val); }
-
-void UIManager::OnClickNextLevelBtn() {
-  if (auto* levels = Required(LevelManager::Instance, "LevelManager")) levels->NextLevel();
-  eng::Platform::haptics().MediumImpact();
-}
-
-void UIManager::OnClickRestartBtn() {
-  if (auto* levels = Required(LevelManager::Instance, "LevelManager")) levels->RestartLevel();
-  eng::Platform::haptics().MediumImpact();
-}
 
 void UIManager::OnClickButton(const std::string& /*tag*/) { eng::Platform::haptics().MediumImpact(); }
 
@@ -487,6 +437,8 @@ void UIManager::SendCoinsToMoneyBar(float value, eng::Vec3 pos) {
     eng::GameObject* object = &coin->gameObject();
     eng::DoLocalMove(t, {0, 0, 0}, coinMovementTime).SetEase(coinMovementEase).OnComplete([object] {
       object->SetActive(false);
+      // A burst lands all at once; the shared throttle makes it one tick.
+      if (SoundManager* sound = SoundManager::Instance) sound->Play(sound_tags::kCoinLanded);
     });
   }
 }

@@ -88,6 +88,16 @@ class UIManager : public eng::Component {
   eng::Vec3 ScreenPointToWorldPos(eng::Vec2 screenPoint, float valZ) const;
   eng::Vec3 WorldPosToScreenPointCamera(eng::Vec3 pos) const;
 
+  // Feedback. The change a gate made, floated over the runner in the gate's colour.
+  void FloatGateText(const std::string& text, eng::Color color, eng::Vec3 worldPos);
+  // A red flash over the screen the moment the level is lost.
+  void FlashFailure();
+  // Counts the money counter down from one balance to another (after a purchase).
+  void CountMoneyDown(float from, float to);
+  // What this run earned: the balance now less the balance when the run started.
+  float MoneyEarnedThisRun() const;
+  int FloatingGateTextIndex() const { return currentFloatingGateTextIndex_; }
+
   // Floating texts and coin flights.
   void FloatMoneyText(eng::Vec3 worldPos, float moneyAmount);
   void FloatXpText(float xpVal, eng::Vec3 worldPos);
@@ -106,6 +116,10 @@ class UIManager : public eng::Component {
 
  private:
   void SetShowRoomButton(bool val);
+  // Pops a panel in: it grows from a little smaller with an overshoot.
+  void PopIn(eng::RectTransform* panel);
+  // Hides what the last level left on the screen: flying coins, floating texts, the flash.
+  void ClearLevelLeftovers();
   eng::RectTransform* GetNextCoin();
   eng::RectTransform* SpawnCoin();
 
@@ -158,6 +172,13 @@ class UIManager : public eng::Component {
   eng::RectTransform* moneyIconInMoneyBar = nullptr;
   eng::GameObject* showRoomButton = nullptr;
   eng::GameObject* ownedTextInFinish = nullptr;
+  // The success panel's level line, with "{levelNum}" for the number.
+  eng::UIText* successLevelText = nullptr;
+  std::string successLevelTextStr = "LEVEL {levelNum}";
+  eng::UIImage* failFlash = nullptr;
+  std::vector<eng::UIText*> floatingGateTexts;
+  int currentFloatingGateTextIndex_ = 0;
+  float runStartMoney_ = 0;
 };
 
 }  // namespace game

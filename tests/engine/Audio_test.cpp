@@ -25,7 +25,10 @@ TEST(ClipSynthTest, BuiltInSoundsAreShortCleanAndRepeatable) {
   struct Case {
     const char* name;
     float minSeconds, maxSeconds;
-  } cases[] = {{"pop", 0.08f, 0.3f}, {"click", 0.01f, 0.1f}};
+  } cases[] = {{"pop", 0.08f, 0.3f},      {"click", 0.01f, 0.1f},      {"tap", 0.1f, 0.3f},
+               {"chime_up", 0.2f, 0.5f}, {"chime_down", 0.2f, 0.5f}, {"throw", 0.05f, 0.2f},
+               {"tick", 0.02f, 0.1f},    {"buy", 0.15f, 0.4f},       {"deny", 0.1f, 0.3f},
+               {"win", 0.5f, 1.2f},      {"fail", 0.5f, 1.2f}};
   for (const Case& c : cases) {
     std::vector<int16_t> s = SynthesizeClip(c.name);
     float seconds = float(s.size()) / kSynthSampleRate;
@@ -40,7 +43,9 @@ TEST(ClipSynthTest, BuiltInSoundsAreShortCleanAndRepeatable) {
     EXPECT_LT(std::abs(int(s.back())), 1000) << c.name;
     EXPECT_EQ(s, SynthesizeClip(c.name));
   }
-  EXPECT_NE(SynthesizeClip("pop"), SynthesizeClip("click"));
+  for (size_t a = 0; a < std::size(cases); ++a)
+    for (size_t b = a + 1; b < std::size(cases); ++b)
+      EXPECT_NE(SynthesizeClip(cases[a].name), SynthesizeClip(cases[b].name)) << cases[a].name << " " << cases[b].name;
   EXPECT_TRUE(SynthesizeClip("boom").empty());
   EXPECT_TRUE(SynthesizeClip("").empty());
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "CombatTestScene.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/visual/MeshRenderer.h"
+#include "engine/ui/UIText.h"
 #include "engine/visual/Text3D.h"
 #include "game/combat/DoorController.h"
 #include "game/combat/PlayerShootingController.h"
@@ -145,4 +147,82 @@ TEST_F(DoorFixture, BadEditorDataLogsAndTheGateStillWorks) {
   EXPECT_EQ(errors, 3);
   Take(g);
   EXPECT_EQ(shooting->GetCurrentPower(), 2);
+}
+
+namespace {
+
+// A gate with its pass feedback wired: a flash, a floating text on a HUD, the two sounds.
+struct DoorFeedbackFixture : DoorFixture {
+  void SetUp() override {
+    DoorFixture::SetUp();
+    Load(*world, R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"},
+        {"type": "UIManager", "floatingGateTexts": ["GateText"]}],
+      "children": [{"name": "GateText", "scale": [0, 0, 0], "components": [{"type": "RectTransform"}, {"type": "UIText"}]}]})");
+    Load(*world, R"({"name": "Sound", "components": [{"type": "AudioSource"}, {"type": "SoundOverlapBlocker"},
+        {"type": "SoundManager", "sounds": [{"tag": "GateGood", "clip": [{"name": "chime_up"}], "audioSource": "."},
+                                            {"tag": "GateBad", "clip": [{"name": "chime_down"}], "audioSource": "."}]}]})");
+    world->Step(0.1f);
+  }
+  eng::GameObject* PoppingGate(const std::string& fields) {
+    Load(*world, R"({"name": "Pair", "children": [
+        {"name": "Gate", "position": [0, 0, 10], "components": [{"type": "BoxCollider", "isTrigger": true},
+          {"type": "DoorController", "typeStrings": ["SPEED", "WIDTH", "SET POWER"], "passPop": "../Pop",
+           "doorElements": [{"renderer": "Panel", "positiveMat": [0, 0, 1], "negativeMat": [1, 0, 0]}], )" +
+                      fields + R"(}],
+          "children": [{"name": "Panel", "components": [{"type": "MeshRenderer"}]}]},
+        {"name": "Pop", "active": false, "components": [{"type": "MeshRenderer"}]}]})");
+    world->Step(0.01f);
+    return world->Find("Pair/Gate");
+  }
+  std::string FloatingText() { return world->Find("Canvas/GateText")->GetComponent<eng::UIText>()->GetText(); }
+  eng::Color FloatingColour() { return world->Find("Canvas/GateText")->GetComponent<eng::UIText>()->color; }
+  std::vector<std::string> Heard() {
+    std::vector<std::string> out;
+    for (auto& p : world->Get<eng::AudioOutput>().silent()->plays()) out.push_back(p.clip);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(DoorFeedbackFixture, APassShowsWhatItReallyDid) {
+  struct Row {
+    const char* fields;
+    void (*prepare)(PlayerShootingController&);
+    const char* text;
+    bool loss;
+  };
+  const Row rows[] = {
+      // Speed and width changes read in tenths, as their gates show them; power in units.
+      {R"("doorType": "AttackSpeed", "changeVal": 0.5)", [](PlayerShootingController&) {}, "SPEED +5", false},
+      {R"("doorType": "Width_Smasher", "changeVal": -0.1)", [](PlayerShootingController& s) { s.ChangeWidth(2, false); },
+       "WIDTH -1", true},
+      // A set gate is judged by what it does: setting power 3 at power 5 is a loss of 2.
+      {R"("doorType": "Power_Smasher", "changeVal": 3, "addition": false, "changeTextMultiplier": 1)",
+       [](PlayerShootingController& s) { s.ChangePower(5, false); }, "POWER -2", true},
+      {R"("doorType": "Power_Smasher", "changeVal": 3, "addition": false, "changeTextMultiplier": 1)",
+       [](PlayerShootingController& s) { s.ChangePower(1, false); }, "POWER +2", false},
+      // Against a limit nothing moves, and the text says which limit.
+      {R"("doorType": "AttackSpeed", "changeVal": 1)", [](PlayerShootingController& s) { s.ChangeShootingSpeed(5, false); },
+       "SPEED MAX", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.fields);
+    eng::GameObject* gate = PoppingGate(r.fields);
+    r.prepare(*shooting);
+    world->Step(0.2f);  // clear the sound throttle
+    const size_t heardBefore = Heard().size();
+    Take(gate);
+    EXPECT_EQ(FloatingText(), r.text);
+    EXPECT_EQ(FloatingColour(), r.loss ? kRed : kBlue);
+    ASSERT_EQ(Heard().size(), heardBefore + 1);
+    EXPECT_EQ(Heard().back(), r.loss ? "chime_down" : "chime_up");
+    eng::GameObject* pop = world->Find("Pair/Pop");
+    EXPECT_TRUE(pop->activeSelf()) << "the flash stands where the gate was";
+    EXPECT_NEAR(pop->transform().position().z, 10, 1e-4f);
+    for (int i = 0; i < 10; ++i) world->Step(0.06f);
+    EXPECT_FALSE(pop->activeSelf()) << "and is gone after its swell";
+    world->Destroy(world->Find("Pair"));
+    world->Step(0.01f);
+  }
 }

@@ -200,3 +200,58 @@ TEST_F(UpgradeScene, ButtonsRefreshWhenTheyBecomeActive) {
   EXPECT_FALSE(NotEnough("Length"));
   EXPECT_EQ(LevelText("Income"), "2");
 }
+
+TEST_F(UpgradeScene, ACardReadsAffordableShortOrComplete) {
+  Start();
+  IncrementalButton& power = ButtonOf("Power");
+  auto priceColour = [&] { return Obj("/Canvas/Buttons/Power/Cost").GetComponent<eng::UIText>()->color; };
+  EXPECT_EQ(power.GetLook(), IncrementalButton::Look::CannotAfford);
+  const eng::Color shortColour = priceColour();
+  money().EarnMoney(5, {0, 0, 0});
+  EXPECT_EQ(power.GetLook(), IncrementalButton::Look::Affordable);
+  EXPECT_NE(priceColour(), shortColour) << "the price changes colour when it can be paid";
+  money().EarnMoney(500, {0, 0, 0});
+  for (int i = 0; i < 4; ++i) power.OnClick();
+  EXPECT_EQ(power.GetLook(), IncrementalButton::Look::Max) << "complete, whatever the balance";
+  EXPECT_EQ(LevelText("Power"), "MAX");
+  // Income has no cap: it never reads complete.
+  IncrementalButton& income = ButtonOf("Income");
+  for (int i = 0; i < 8; ++i) income.OnClick();
+  EXPECT_EQ(income.GetLook(), IncrementalButton::Look::Affordable);
+}
+
+TEST_F(UpgradeScene, APressOnALockedCardSaysNoAndBuysNothing) {
+  Start();
+  money().EarnMoney(3, {0, 0, 0});
+  Step(0.2f);
+  ButtonOf("Power").OnClickLocked();
+  Step(0.2f);
+  EXPECT_EQ(Sounds("deny"), 1);
+  EXPECT_EQ(money().totalMoney, 3);
+  EXPECT_EQ(LevelText("Power"), "1");
+  // At the cap a press is not a refusal: the card is simply done.
+  money().EarnMoney(500, {0, 0, 0});
+  for (int i = 0; i < 4; ++i) ButtonOf("Power").OnClick();
+  Step(0.2f);
+  ButtonOf("Power").OnClickLocked();
+  Step(0.2f);
+  EXPECT_EQ(Sounds("deny"), 1);
+}
+
+TEST_F(UpgradeScene, APurchaseCountsTheBalanceDown) {
+  Start();
+  money().EarnMoney(100, {0, 0, 0});
+  ButtonOf("Power").OnClick();
+  EXPECT_EQ(money().totalMoney, 95);
+  Step(0.1f);
+  const float shown = std::stof(Text("/Canvas/MoneyText"));
+  EXPECT_GT(shown, 95);
+  EXPECT_LT(shown, 100);
+  Step(0.6f);
+  EXPECT_EQ(Text("/Canvas/MoneyText"), "95$");
+  // Money earned while it counts ends the count at the new balance.
+  ButtonOf("Power").OnClick();
+  money().EarnMoney(10, {0, 0, 0});
+  Step(0.6f);
+  EXPECT_EQ(Text("/Canvas/MoneyText"), GameManager::KiloFormat(99.25f) + "$");
+}

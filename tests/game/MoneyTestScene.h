@@ -115,7 +115,8 @@ inline std::string SceneJson(const std::string& uiExtra = "", const std::string&
                   uiExtra + R"(},
     {"type": "MoneyManager", "moneyPrefab_3d": "Money3d", "moneyParent": "/MoneyParent")" +
                   moneyExtra + R"(},
-    {"type": "SoundManager", "sounds": [{"tag": "ButtonClick", "clip": [{"name": "click"}], "audioSource": "."}]},
+    {"type": "SoundManager", "sounds": [{"tag": "ButtonClick", "clip": [{"name": "click"}], "audioSource": "."},
+                                        {"tag": "CannotAfford", "clip": [{"name": "deny"}], "audioSource": "."}]},
     {"type": "AudioSource"},
     {"type": "SoundOverlapBlocker"},
     {"type": "ParticleManager", "particles": [{"tag": "OnMoneyTaken", "particles": ["/MoneyFx"]}]}
@@ -184,10 +185,11 @@ struct MoneyScene : ::testing::Test {
 
   game::MoneyManager& money() { return *game::MoneyManager::Instance; }
   game::UIManager& ui() { return *game::UIManager::Instance; }
-  int ClickSounds() {
+  int ClickSounds() { return Sounds("click"); }
+  int Sounds(const char* clip) {
     auto* dev = world->Get<eng::AudioOutput>().silent();
     int n = 0;
-    for (const auto& p : dev->plays()) n += p.clip == "click";
+    for (const auto& p : dev->plays()) n += p.clip == clip;
     return n;
   }
   // Sets the balance without refreshing anything, to see what a later step refreshes.

@@ -246,3 +246,22 @@ TEST_F(PresentationTest, FrameRateTexts) {
   EXPECT_EQ(FPSCounter::FloatText(60.0f), "60");
   EXPECT_EQ(FPSCounter::FloatText(62.5f), "62.5");
 }
+
+TEST_F(PresentationTest, AResetLeavesNoConfettiInTheSky) {
+  Load(R"({"objects": [
+  {"name": "Camera", "components": [{"type": "CameraController", "leftConfettiFX": "Left", "rightConfettiFX": "Right"}],
+   "children": [{"name": "Left", "components": [{"type": "ParticleSystem", "duration": 1, "startLifetime": 5,
+                                                  "bursts": [{"time": 0, "count": 30}]}]},
+                {"name": "Right", "components": [{"type": "ParticleSystem", "duration": 1, "startLifetime": 5,
+                                                   "bursts": [{"time": 0, "count": 30}]}]}]}]})");
+  CameraController::Instance->PlayConfettiFXs();
+  Run(0.6f);
+  auto* left = world->Find("Camera/Left")->GetComponent<eng::ParticleSystem>();
+  auto* right = world->Find("Camera/Right")->GetComponent<eng::ParticleSystem>();
+  ASSERT_GT(left->particleCount() + right->particleCount(), 0) << "the win's confetti is up";
+  CameraController::Instance->ResetCamera();
+  EXPECT_EQ(left->particleCount(), 0);
+  EXPECT_EQ(right->particleCount(), 0);
+  Run(1);
+  EXPECT_EQ(left->particleCount() + right->particleCount(), 0) << "and none comes back";
+}

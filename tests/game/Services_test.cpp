@@ -206,3 +206,37 @@ TEST_F(ServicesTest, ClipsArePickedEvenly) {
   ASSERT_EQ(heard.size(), 3u);
   for (auto& [clip, n] : heard) EXPECT_GT(n, 60) << clip;
 }
+
+TEST_F(ServicesTest, AMomentsSoundWaitsForTheThrottleInsteadOfBeingLost) {
+  Load(kSounds);
+  SoundManager* sm = SoundManager::Instance;
+  auto clips = [&] {
+    std::vector<std::string> out;
+    for (auto& p : world->Get<eng::AudioOutput>().silent()->plays()) out.push_back(p.clip);
+    return out;
+  };
+  sm->Play("OnEnemyDied");       // a kill takes the throttle...
+  sm->PlaySoon("ButtonClick");   // ...and a purchase in the same frame waits for it
+  sm->PlaySoon("NoSuchTag");     // unknown: never queued
+  EXPECT_EQ(clips().size(), 1u);
+  EXPECT_EQ(sm->PendingCount(), 1u);
+  world->Step(0.02f);
+  EXPECT_EQ(clips().size(), 1u) << "still inside the window";
+  world->Step(0.04f);
+  world->Step(0.01f);
+  ASSERT_EQ(clips().size(), 2u);
+  EXPECT_EQ(clips()[1], "click");
+  EXPECT_EQ(sm->PendingCount(), 0u);
+
+  // A queue longer than it holds keeps the newest; the switch off drops what waits.
+  world->Step(0.1f);
+  sm->Play("OnEnemyDied");
+  for (int i = 0; i < 6; ++i) sm->PlaySoon("ButtonClick");
+  EXPECT_EQ(sm->PendingCount(), 4u);
+  sm->SoundOnOff(false);
+  for (int i = 0; i < 10; ++i) world->Step(0.06f);
+  EXPECT_EQ(clips().size(), 3u);
+  sm->SoundOnOff(true);
+  sm->PlaySoon("ButtonClick");  // a free throttle: at once
+  EXPECT_EQ(clips().size(), 4u);
+}

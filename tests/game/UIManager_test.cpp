@@ -259,3 +259,24 @@ TEST_F(MoneyScene, PanelMethodsAreReachableByName) {
   EXPECT_TRUE(Shown("/Canvas/SuccessPanel"));
   EXPECT_TRUE(Shown("/Canvas/FailPanel"));
 }
+
+TEST_F(MoneyScene, TheSuccessPanelShowsTheLevelAndCountsUpWhatTheRunEarned) {
+  Start(R"(, "successLevelText": "/Canvas/Tutorial", "successLevelTextStr": "LEVEL {levelNum}",
+            "moneyEarnedString": "+{value}$")");
+  money().EarnMoney(30, {0, 0, 0});  // before the run: not part of what it earned
+  ui().StartToMove();
+  money().EarnMoney(42, {0, 0, 0});
+  ui().ShowSuccessPanel();
+  EXPECT_TRUE(Shown("/Canvas/SuccessPanel"));
+  EXPECT_EQ(Text("/Canvas/Tutorial"), "LEVEL 1");
+  EXPECT_EQ(Text("/Canvas/Completion"), "+0$");
+  Step(0.3f);
+  const int partway = std::stoi(Text("/Canvas/Completion").substr(1));
+  EXPECT_GT(partway, 0);
+  EXPECT_LT(partway, 42);
+  Step(1.0f);
+  EXPECT_EQ(Text("/Canvas/Completion"), "+42$");
+  EXPECT_NEAR(ui().MoneyEarnedThisRun(), 42, 1e-4f);
+  // It pops in: smaller at first, full size once settled.
+  EXPECT_NEAR(Obj("/Canvas/SuccessPanel").transform().localScale().x, 1, 1e-3f);
+}

@@ -2,12 +2,14 @@
 // here would quietly turn the "best" policy into a worse one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "engine/content/Resources.h"
 #include "tools/levelcheck/LevelLayout.h"
+#include "tools/levelcheck/LevelReport.h"
 #include "tools/levelcheck/SteeringPolicy.h"
 
 namespace levelcheck {
@@ -103,6 +105,78 @@ TEST_F(LayoutFixture, ALevelWithoutAFinishIsRefused) {
   EXPECT_NE(error.find("finish"), std::string::npos) << error;
   EXPECT_FALSE(ReadLevelLayout(2, l, error));
   EXPECT_NE(error.find("Levels/Level2"), std::string::npos) << error;
+}
+
+// A person wants what the best policy wants, a reaction time later and a little off target.
+TEST(Person, ReactsLateAndAimsNearTheBetterGate) {
+  LevelLayout layout;
+  layout.finishZ = 100;
+  GatePair pair;
+  pair.z = 20;
+  pair.left = {-1.55f, 2, 2.0f, true};   // power +2: the better gate
+  pair.right = {1.55f, 1, -0.5f, true};  // width -0.5
+  layout.gates.push_back(pair);
+  PersonTraits traits;
+  auto person = MakePerson(3, traits);
+  auto best = MakeBetterGate();
+  SteeringView v;
+  v.layout = &layout;
+  v.playerZ = 0;
+  int early = 0, aimed = 0;
+  for (int f = 0; f < 120; ++f) {
+    v.time = f / 60.0;
+    v.playerZ = 8.0f * float(v.time);
+    const std::optional<float> t = person->TargetX(v);
+    if (v.time < traits.reactionSeconds - 1e-9) {
+      early += t.has_value();
+      continue;
+    }
+    ASSERT_TRUE(t.has_value()) << v.time;
+    // Within four spreads of the best policy's aim (the left gate).
+    EXPECT_NEAR(*t, -1.55f, 4 * traits.aimErrorUnits) << v.time;
+    aimed += std::fabs(*t + 1.55f) > 1e-4f;
+  }
+  EXPECT_EQ(early, 0) << "no move before the reaction time has passed";
+  EXPECT_GT(aimed, 0) << "the aim is off at least some of the time";
+  EXPECT_EQ(*best->TargetX(v), -1.55f);
+}
+
+// The curve the check demands, judged on made-up results.
+TEST(CurveProblems, HoldsTheCurveAndTheShop) {
+  auto levels = [](float first, float last, bool personLosesEarly, int powerCompleteAt) {
+    std::vector<LevelRuns> out;
+    for (int n = 1; n <= 20; ++n) {
+      LevelRuns l;
+      l.level = n;
+      RunResult best;
+      best.outcome = Outcome::Won;
+      best.closest = first + (last - first) * float(n - 1) / 19;
+      best.prices = {10, n >= powerCompleteAt ? 0.0f : 50.0f, n >= 20 ? 0.0f : 50.0f};
+      RunResult person = best;
+      person.outcome = (personLosesEarly && n == 4) || n > 17 ? Outcome::Lost : Outcome::Won;
+      l.runs = {{"gates", best}, {"person", person}};
+      out.push_back(l);
+    }
+    return out;
+  };
+  EXPECT_TRUE(CurveProblems(levels(8, 2.8f, false, 16), "gates", "person").empty());
+  struct Case {
+    float first, last;
+    bool personLosesEarly;
+    int powerCompleteAt;
+    const char* expected;
+  } cases[] = {
+      {7, 7, false, 16, "level 20: the best policy's closest call"},    // flat
+      {5, 2.5f, false, 16, "level 1: the best policy's closest call"},  // hard from the start
+      {8, 2.8f, true, 16, "level 4: the person does not win it"},
+      {8, 2.8f, false, 10, "level 10: power is already complete"},
+  };
+  for (const Case& c : cases) {
+    const auto problems = CurveProblems(levels(c.first, c.last, c.personLosesEarly, c.powerCompleteAt), "gates", "person");
+    bool found = false;
+    for (const std::string& p : problems) found = found || p.rfind(c.expected, 0) == 0;
+    EXPECT_TRUE(found) << c.expected;
+  }
 }
 
 }  // namespace

@@ -125,20 +125,25 @@ def level1_win_and_next(run):
 
 
 def upgrades_stop_at_the_cap(run):
-    """With 500 money (space bar), the power button buys four levels and then, at its cap of 5,
-    its not-enough image takes the presses: nothing more is bought."""
-    script = ["0.100 key Space"]
+    """With money from the space bar, the power button buys up to its cap (the HUD's maxLevel)
+    and then its not-enough image takes the presses: nothing more is bought."""
+    cap = int(power_card().get("maxLevel", 5))
+    spent = sum(bought_prices(run, cap - 1))
+    script = []
+    presses = int(spent // 500) + 1
+    for i in range(presses):
+        script.append("%.3f key Space" % (0.1 + 0.05 * i))
     t = 0.5
-    for _ in range(7):
+    for _ in range(cap + 2):
         script += click(t, POWER_BUTTON)
         t += 0.3
     state = run.play("cap", script, seconds=t + 0.5)
     check(not content_errors(state), "content errors: %s" % content_errors(state)[:3])
     check(state.get("phase") == "Start", "pressing upgrades started the run: phase %r" % state.get("phase"))
-    check(run.saved_int("powerLevel") == 5, "powerLevel saved as %r, expected the cap 5" % run.saved_int("powerLevel"))
-    spent = 5 + 5.75 + 6.6125 + 7.604375
-    check(abs(state.get("money", 0) - (500 - spent)) < 0.01, "money %r, expected %.4f" % (state.get("money"), 500 - spent))
-    check(state.get("power") == 5, "current power %r, expected 5" % state.get("power"))
+    check(run.saved_int("powerLevel") == cap, "powerLevel saved as %r, expected the cap %d" % (run.saved_int("powerLevel"), cap))
+    check(abs(state.get("money", 0) - (500 * presses - spent)) < 0.01,
+          "money %r, expected %.4f" % (state.get("money"), 500 * presses - spent))
+    check(state.get("power") == cap, "current power %r, expected %d" % (state.get("power"), cap))
     texts = state.get("texts", {})
     power_texts = {k: v for k, v in texts.items() if "/Power/" in k}
     check(any(v == "MAX" for v in power_texts.values()), "the power button does not read MAX: %s" % power_texts)
@@ -169,6 +174,8 @@ def failed_level_restarts(run):
     check(lost.get("panels", {}).get("fail"), "the fail panel is not shown")
     check("LevelFailed" in events(lost), "no LevelFailed event")
     check(run.saved_int("lastLevelNum") == 20, "a failure changed lastLevelNum to %r" % run.saved_int("lastLevelNum"))
+    check(lost.get("sounds", {}).get("fail") == 1, "the loss was not heard once: %s" % lost.get("sounds"))
+    check(lost.get("runnerPitch", 0) > 60, "the runner is not knocked down: pitch %r" % lost.get("runnerPitch"))
 
     fresh()
     again = run.play("retry", script + click(40.0, RETRY_BUTTON), seconds=41)
@@ -243,18 +250,20 @@ def progress_survives_restart(run):
     won = run.play("win", script, seconds=30)
     check(won.get("phase") == "Finished", "level 1 was not won: phase %r" % won.get("phase"))
     money = won.get("money", 0)
-    check(money >= 5, "too little money to buy an upgrade: %r" % money)
+    price = float(power_card().get("startingCost", 5))
+    check(money >= price, "too little money to buy an upgrade: %r" % money)
 
     again = run.play("restart", click(0.5, POWER_BUTTON), seconds=1)
     check(again.get("level") == 2 and again.get("template") == 2,
           "after a restart: level %r template %r" % (again.get("level"), again.get("template")))
     check(abs(again.get("power", 0) - 2) < 1e-6, "the power upgrade was not bought: power %r" % again.get("power"))
-    check(abs(again.get("money", 0) - (money - 5)) < 1e-3, "money %r after buying for 5 from %r" % (again.get("money"), money))
+    check(abs(again.get("money", 0) - (money - price)) < 1e-3,
+          "money %r after buying for %r from %r" % (again.get("money"), price, money))
 
     third = run.play("third", [], seconds=0.5)
     check(third.get("level") == 2, "the level after a second restart: %r" % third.get("level"))
     check(third.get("power") == 2, "the bought power after a second restart: %r" % third.get("power"))
-    check(abs(third.get("money", 0) - (money - 5)) < 1e-3, "money after a second restart: %r" % third.get("money"))
+    check(abs(third.get("money", 0) - (money - price)) < 1e-3, "money after a second restart: %r" % third.get("money"))
     check(run.saved_int("powerLevel") == 2, "powerLevel saved as %r" % run.saved_int("powerLevel"))
 
 
@@ -279,7 +288,97 @@ def full_width_swipe_crosses_track(run):
     check(x <= -2.8, "a full-width drag back to the left ends at x %.2f, short of the limit -3" % x)
 
 
+def level1_is_seen_and_heard(run):
+    """Level 1 played and won: every moment of it has its sound, a gate shows what it did over
+    the runner, and the success panel names the level and the money the run earned."""
+    at_gate = run.play("gate", tap(0.3, TAP) + weave(0.8, 4.3), seconds=4.3)
+    gate_texts = [v for k, v in at_gate.get("texts", {}).items() if "/GateTexts/" in k and v]
+    check(len(gate_texts) == 1 and gate_texts[0].split()[0] in ("SPEED", "WIDTH", "POWER"),
+          "no floating text of the first gate's change: %s" % gate_texts)
+    shutil.rmtree(run.data)
+    os.makedirs(run.data)
+    script = tap(0.3, TAP) + weave(0.8, 26.0) + click(30.0, NEXT_BUTTON)
+    won = run.play("won", script[:-1], seconds=30)
+    check(won.get("panels", {}).get("success"), "the success panel is not shown")
+    texts = won.get("texts", {})
+    check(texts.get("Canvas/SuccessPanel/Title") == "LEVEL 1", "the panel's level: %r" % texts.get("Canvas/SuccessPanel/Title"))
+    earned = "+%s$" % format(won["money"], "g")
+    check(texts.get("Canvas/SuccessPanel/Earned") == earned,
+          "the panel's money %r, expected %r" % (texts.get("Canvas/SuccessPanel/Earned"), earned))
+    shutil.rmtree(run.data)
+    os.makedirs(run.data)
+    nxt = run.play("next", script, seconds=31)
+    sounds = nxt.get("sounds", {})
+    print("sounds over level 1 and NEXT: %s" % ", ".join("%s x%d" % kv for kv in sorted(sounds.items())))
+    for clip, what in (("tap", "the first touch"), ("throw", "a throw"), ("pop", "a kill"), ("tick", "a coin landing"),
+                       ("win", "the win"), ("click", "the NEXT button")):
+        check(sounds.get(clip, 0) > 0, "%s was not heard (%s): %s" % (what, clip, sounds))
+    check(sounds.get("chime_up", 0) + sounds.get("chime_down", 0) == 2, "two gates, two gate sounds: %s" % sounds)
+    check(sounds.get("win") == 1 and sounds.get("tap") == 1, "one win, one start: %s" % sounds)
+    # Nothing of level 1 is left on level 2's screen.
+    left = {k: v for k, v in nxt.get("texts", {}).items() if ("/GateTexts/" in k or "/FloatingTexts/" in k) and v}
+    check(not left, "texts of the last level still show: %s" % left)
+
+
+def shop_reads_at_a_glance(run):
+    """The cards read as short of money, affordable or complete; length sells nothing yet."""
+    looks = lambda s: {k: v["look"] for k, v in s.get("shop", {}).items()}
+    fresh = run.play("fresh", [], seconds=0.3)
+    check(looks(fresh) == {"income": "CannotAfford", "length": "ComingSoon", "power": "CannotAfford",
+                           "width": "CannotAfford"}, "at 0 money: %s" % looks(fresh))
+    prices = [v for k, v in fresh.get("texts", {}).items() if k.endswith("/Button/Cost") and "/Length/" not in k]
+    check(prices and all(p.endswith("$") for p in prices), "prices without the money mark: %s" % prices)
+    script = ["0.100 key Space"]
+    rich = run.play("rich", script, seconds=0.3)
+    check(looks(rich)["power"] == "Affordable" and looks(rich)["income"] == "Affordable", "with 500: %s" % looks(rich))
+    cap = int(power_card().get("maxLevel", 5))
+    cost = sum(bought_prices(run, cap - 1))
+    presses = int(cost // 500) + 2
+    script = ["%.3f key Space" % (0.1 + 0.05 * i) for i in range(presses)]
+    t = 0.5
+    for _ in range(cap + 1):
+        script += click(t, POWER_BUTTON)
+        t += 0.3
+    script += click(t, "Canvas/UpgradeButtons/Length/Button")
+    bought = run.play("bought", script, seconds=t + 0.5)
+    check(looks(bought)["power"] == "Max", "power bought out: %s" % looks(bought))
+    check(looks(bought)["width"] == "Affordable", "width still for sale: %s" % looks(bought))
+    spent = 500 * presses - bought["money"]
+    check(run.saved_int("lengthLevel") is None, "a press on the coming-soon length card bought something")
+    check(abs(spent - cost) < 0.05, "spent %r on power up to its cap, expected %r" % (spent, cost))
+    check(bought.get("sounds", {}).get("buy") == bought["shop"]["power"]["level"] - 1,
+          "one purchase sound per purchase: %s" % bought.get("sounds"))
+
+
+def power_card():
+    """The power card's fields as the shipped HUD sets them."""
+    hud = json.load(open(os.path.join(CONTENT, "Resources", "Templates", "HUD.json")))
+
+    def find(node):
+        for c in node.get("components", []):
+            if c.get("type") == "IncrementalPowerController":
+                return c
+        for child in node.get("children", []):
+            found = find(child)
+            if found:
+                return found
+        return None
+    return find(hud)
+
+
+def bought_prices(run, n):
+    """The first n prices of the power card, by the shop's price rule and the HUD's values."""
+    power = power_card()
+    cost, rate, out = float(power.get("startingCost", 5)), float(power.get("costUpgradeRate", 15)), []
+    for _ in range(n):
+        out.append(cost)
+        cost = struct.unpack("<f", struct.pack("<f", cost + struct.unpack("<f", struct.pack("<f", cost * rate / 100))[0]))[0]
+    return out
+
+
 SCENARIOS = {
+    "level1_is_seen_and_heard": level1_is_seen_and_heard,
+    "shop_reads_at_a_glance": shop_reads_at_a_glance,
     "full_width_swipe_crosses_track": full_width_swipe_crosses_track,
     "fps_counter_only_on_request": fps_counter_only_on_request,
     "level1_win_and_next": level1_win_and_next,

@@ -14,6 +14,7 @@ struct PolicyRun {
 struct LevelRuns {
   int level = 0;
   float finishZ = 0;
+  Wallet walletBefore;  // what the player brought, before buying
   std::vector<PolicyRun> runs;
 };
 
@@ -22,5 +23,19 @@ std::string FormatTable(const std::vector<LevelRuns>& levels);
 // A small chart of the difficulty curve: the closest call of each policy on each level (how
 // near the crowd came before the finish line; a lost level sits at 0).
 std::string DifficultyChartSvg(const std::vector<LevelRuns>& levels, const std::vector<std::string>& policies);
+// The economy of the best policy's career: the money earned on each level against the
+// prices the shop asks at its start (a complete upgrade drops out).
+std::string EconomyChartSvg(const std::vector<LevelRuns>& levels, const std::string& bestPolicy);
+
+// What the curve must hold over the twenty levels (empty when it holds): the best policy's
+// closest call from about 8 units at level 1 down to 3 or less at level 20, falling from each
+// five levels to the next; the person winning levels 1 to 10 and at least half of 11 to 20;
+// power and width complete, if at all, only from level 14 on; something left to buy at 20.
+std::vector<std::string> CurveProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,
+                                       const std::string& personPolicy);
+
+// The closest call of one policy on one level; -1 when that policy did not play it.
+float ClosestCall(const LevelRuns& l, const std::string& policy);
+const PolicyRun* RunOf(const LevelRuns& l, const std::string& policy);
 
 }  // namespace levelcheck

@@ -11,6 +11,9 @@
 #include "game/combat/EnemyController.h"
 #include "game/combat/EnemySpawnerController.h"
 #include "game/combat/PlayerShootingController.h"
+#include "game/economy/IncrementalIncomeController.h"
+#include "game/economy/IncrementalPowerController.h"
+#include "game/economy/IncrementalWidthController.h"
 #include "game/economy/MoneyManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveSystem.h"
@@ -75,6 +78,40 @@ class Finger {
   eng::Vec2 pos_{};
 };
 
+// A player at the start screen: buys the cheapest upgrade it can pay for, again and again,
+// through the shop's own buttons, until nothing more is affordable.
+void Shop() {
+  auto* money = game::MoneyManager::Instance;
+  if (!money) return;
+  for (int bought = 0; bought < 200; ++bought) {
+    game::IncrementalButton* buttons[] = {game::IncrementalPowerController::Instance,
+                                          game::IncrementalWidthController::Instance,
+                                          game::IncrementalIncomeController::Instance};
+    game::IncrementalButton* cheapest = nullptr;
+    for (game::IncrementalButton* b : buttons) {
+      if (!b || b->GetLook() != game::IncrementalButton::Look::Affordable) continue;
+      if (!cheapest || b->GetCurrentCost() < cheapest->GetCurrentCost()) cheapest = b;
+    }
+    if (!cheapest) return;
+    const int before = cheapest->GetLevel();
+    cheapest->OnClick();
+    if (cheapest->GetLevel() == before) return;  // the shop refused: stop rather than spin
+  }
+}
+
+Wallet WalletNow() {
+  Wallet w;
+  if (auto* b = game::IncrementalIncomeController::Instance) w.incomeLevel = b->GetLevel();
+  if (auto* b = game::IncrementalPowerController::Instance) w.powerLevel = b->GetLevel();
+  if (auto* b = game::IncrementalWidthController::Instance) w.widthLevel = b->GetLevel();
+  if (auto* m = game::MoneyManager::Instance) w.money = m->totalMoney;
+  return w;
+}
+
+float NextPrice(const game::IncrementalButton* b) {
+  return b && b->GetLook() != game::IncrementalButton::Look::Max ? b->GetCurrentCost() : 0.0f;
+}
+
 std::string MakeDataDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "levelcheck-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return {};
@@ -105,6 +142,10 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
   }
   eng::SetDataDirectory(dataDir);
   game::SaveSystem<int32_t>::Save("lastLevelNum", s.level);
+  game::SaveSystem<int32_t>::Save("incomeLevel", s.wallet.incomeLevel);
+  game::SaveSystem<int32_t>::Save("powerLevel", s.wallet.powerLevel);
+  game::SaveSystem<int32_t>::Save("widthLevel", s.wallet.widthLevel);
+  game::SaveSystem<float>::Save("totalMoney", s.wallet.money);
   GameManager::SetGamePhase(Phase::Start);
   const size_t logStart = eng::LogLines().size();
 
@@ -124,6 +165,13 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
       return r;
     }
     eng::World& world = game.world();
+    // The managers have read the saves once the first frame has run.
+    game.driver().StepFrame();
+    if (s.shop) Shop();
+    r.afterShopping = WalletNow();
+    r.prices = {NextPrice(game::IncrementalIncomeController::Instance),
+                NextPrice(game::IncrementalPowerController::Instance),
+                NextPrice(game::IncrementalWidthController::Instance)};
     std::map<const game::EnemyController*, bool> wasDead;
     Finger finger;
     // Enough time to reach the finish at the base speed and for the crowd to arrive after it.
@@ -185,7 +233,8 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
     if (!r.error.empty()) r.outcome = Outcome::Broken;
     if (r.outcome == Outcome::Lost) r.closest = 0;
     if (r.closest > 1e8f) r.closest = 0;
-    if (game::MoneyManager::Instance) r.money = game::MoneyManager::Instance->totalMoney;
+    r.atEnd = WalletNow();
+    r.money = r.atEnd.money - r.afterShopping.money;
   }
   // Content that does not load cleanly is a broken level, whatever the outcome.
   const auto& lines = eng::LogLines();

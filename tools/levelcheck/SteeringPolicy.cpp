@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "game/common/RangeClamp.h"
 #include "game/common/Rounding.h"
@@ -57,7 +58,42 @@ class RandomDrags final : public SteeringPolicy {
   float target_ = 0;
 };
 
+class Person final : public SteeringPolicy {
+ public:
+  Person(uint32_t seed, PersonTraits traits) : rng_(seed), traits_(traits) {}
+  const char* name() const override { return "person"; }
+  std::optional<float> TargetX(const SteeringView& v) override {
+    // The wish of each moment, acted on only `reactionSeconds` later.
+    wishes_.push_back({v.time, best_.TargetX(v)});
+    while (wishes_.size() > 1 && wishes_[1].time <= v.time - traits_.reactionSeconds) wishes_.pop_front();
+    if (wishes_.front().time > v.time - traits_.reactionSeconds) return std::nullopt;  // not yet reacting
+    const std::optional<float> wish = wishes_.front().target;
+    if (!wish) return std::nullopt;
+    if (v.time >= nextAim_) {
+      error_ = std::normal_distribution<float>(0, traits_.aimErrorUnits)(rng_);
+      nextAim_ = v.time + std::uniform_real_distribution<double>(traits_.aimHoldMin, traits_.aimHoldMax)(rng_);
+    }
+    return std::clamp(*wish + error_, -kTrackHalf - 0.3f, kTrackHalf + 0.3f);
+  }
+
+ private:
+  struct Wish {
+    double time;
+    std::optional<float> target;
+  };
+  BetterGate best_;
+  std::deque<Wish> wishes_;
+  std::mt19937 rng_;
+  PersonTraits traits_;
+  double nextAim_ = 0;
+  float error_ = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<SteeringPolicy> MakePerson(uint32_t seed, PersonTraits traits) {
+  return std::make_unique<Person>(seed, traits);
+}
 
 std::unique_ptr<SteeringPolicy> MakeHoldCentre() { return std::make_unique<HoldCentre>(); }
 std::unique_ptr<SteeringPolicy> MakeBetterGate() { return std::make_unique<BetterGate>(); }

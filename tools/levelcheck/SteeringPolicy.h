@@ -33,6 +33,16 @@ std::unique_ptr<SteeringPolicy> MakeBetterGate();
 // Drags to a random place every half to one and a half seconds.
 std::unique_ptr<SteeringPolicy> MakeRandomDrags(uint32_t seed);
 
+// How a person differs from the best policy: what it sees is this old, and where it aims is
+// off by a normal error of this spread (units), drawn afresh every so often.
+struct PersonTraits {
+  double reactionSeconds = 0.25;
+  float aimErrorUnits = 0.45f;
+  double aimHoldMin = 0.6, aimHoldMax = 1.4;  // seconds an aim error lasts
+};
+// Plays like a person: wants what the best policy wants, but reacts late and aims with error.
+std::unique_ptr<SteeringPolicy> MakePerson(uint32_t seed, PersonTraits traits = {});
+
 // The stats a gate would leave, by the game's own rules (limits, power rounded half to even).
 struct ShootingStats {
   float width = 1, speed = 1;

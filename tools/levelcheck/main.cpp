@@ -1,11 +1,21 @@
 // Plays every shipped level headless with a few steering policies and reports how each went:
-// a table per level on stdout and in levelcheck.md, and the difficulty curve in
-// levelcheck.svg. Exits 1 when a level breaks (content errors) or the best policy loses it,
-// and, when all policies ran, when the curve is off: levels 1 to 3 must be won by every
-// policy, and from level 6 on every level must beat at least one.
+// a table per level on stdout and in levelcheck.md, the difficulty curve in levelcheck.svg
+// and the economy in levelcheck-economy.svg.
+//
+// The levels are played as a career: before each level the player spends its balance in the
+// shop (cheapest affordable upgrade first), with the money the best policy earned on the
+// levels before; every policy starts a level with those same upgrades.
+//
+// Exits 1 when a level breaks (content errors) or the best policy loses it, and, when all
+// policies ran over all levels, when the curve is off: levels 1 to 3 won by every policy; from
+// level 6 on every level lost by at least one; the best policy's closest call falling from
+// about 8 units to 3 or less at level 20; the person winning levels 1 to 10 and at least half
+// of 11 to 20; and power and width reaching their caps, if at all, only in the last third.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,20 +30,26 @@
 namespace {
 
 constexpr const char* kBestPolicy = "gates";
+const char* const kAllPolicies[] = {"centre", "gates", "random", "person"};
 
 struct Options {
   bool fast = false;
+  bool shop = true;
   int first = 1, last = 20;
   std::vector<std::string> policies;
   uint64_t seed = 7;
   std::string outDir = ".";
   std::string contentDir;
+  levelcheck::Wallet wallet;  // what the player brings to the first level checked
 };
 
 constexpr const char* kUsage =
-    "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random]\n"
-    "                  [--seed N] [--out DIR] [--content DIR]\n"
-    "  --fast   only the best policy (\"gates\"): the quick check CI runs\n";
+    "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random,person]\n"
+    "                  [--seed N] [--out DIR] [--content DIR] [--no-shop] [--wallet I,P,W,MONEY]\n"
+    "  --fast     only the best policy (\"gates\")\n"
+    "  --no-shop  every level from a fresh save, no upgrades bought\n"
+    "  --wallet   the upgrade levels and balance brought to the first level checked (to try one\n"
+    "             level as a career would reach it)\n";
 
 // Level numbers a check may ask for: past these a run would not end in any useful time.
 constexpr int kMostLevel = 1000;
@@ -44,7 +60,9 @@ bool ParsePolicies(const std::string& list, std::vector<std::string>& out) {
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
     std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (name != "centre" && name != "gates" && name != "random") return false;
+    bool known = false;
+    for (const char* p : kAllPolicies) known = known || name == p;
+    if (!known) return false;
     out.push_back(name);
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -80,6 +98,8 @@ bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
       help = true;
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--no-shop") {
+      o.shop = false;
     } else if (a == "--levels") {
       if (!value()) return false;
       const std::string text = v;
@@ -96,7 +116,7 @@ bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
     } else if (a == "--policies") {
       if (!value()) return false;
       if (!ParsePolicies(v, o.policies))
-        return error = "--policies expects names from centre, gates, random, got \"" + std::string(v) + "\"", false;
+        return error = "--policies expects names from centre, gates, random, person, got \"" + std::string(v) + "\"", false;
     } else if (a == "--seed") {
       if (!value()) return false;
       if (!ToInt(v, 0, 1LL << 62, n)) return error = "--seed expects a whole number >= 0, got \"" + std::string(v) + "\"", false;
@@ -107,13 +127,19 @@ bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
     } else if (a == "--content") {
       if (!value()) return false;
       o.contentDir = v;
+    } else if (a == "--wallet") {
+      if (!value()) return false;
+      levelcheck::Wallet& w = o.wallet;
+      if (std::sscanf(v, "%d,%d,%d,%f", &w.incomeLevel, &w.powerLevel, &w.widthLevel, &w.money) != 4 ||
+          w.incomeLevel < 1 || w.powerLevel < 1 || w.widthLevel < 1 || !(w.money >= 0))
+        return error = "--wallet expects income,power,width,money (levels from 1), got \"" + std::string(v) + "\"", false;
     } else {
       return error = "unknown option \"" + a + "\"", false;
     }
   }
   if (o.policies.empty()) {
     if (o.fast) o.policies = {kBestPolicy};
-    else o.policies = {"centre", "gates", "random"};
+    else o.policies.assign(std::begin(kAllPolicies), std::end(kAllPolicies));
   }
   return true;
 }
@@ -121,6 +147,7 @@ bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
 std::unique_ptr<levelcheck::SteeringPolicy> Make(const std::string& name, uint64_t seed, int level) {
   if (name == "centre") return levelcheck::MakeHoldCentre();
   if (name == "gates") return levelcheck::MakeBetterGate();
+  if (name == "person") return levelcheck::MakePerson(uint32_t(seed * 7919 + uint64_t(level)));
   return levelcheck::MakeRandomDrags(uint32_t(seed * 1000 + uint64_t(level)));
 }
 
@@ -149,30 +176,51 @@ int main(int argc, char** argv) {
 
   std::vector<levelcheck::LevelRuns> levels;
   std::vector<std::string> problems;
+  // The best policy's career decides what every policy brings to a level; without it in the
+  // list the wallet stays fresh.
+  levelcheck::Wallet wallet = o.wallet;
+  const bool career = o.shop && std::find(o.policies.begin(), o.policies.end(), kBestPolicy) != o.policies.end();
+  std::vector<std::string> order = o.policies;
+  if (career) {  // the best policy first: its earnings carry on to the next level
+    order.erase(std::find(order.begin(), order.end(), kBestPolicy));
+    order.insert(order.begin(), kBestPolicy);
+  }
   for (int n = o.first; n <= o.last; ++n) {
     levelcheck::LevelRuns l;
     l.level = n;
+    l.walletBefore = wallet;
     levelcheck::LevelLayout layout;
     std::string error;
     if (levelcheck::ReadLevelLayout(n, layout, error)) l.finishZ = layout.finishZ;
-    for (const std::string& name : o.policies) {
+    levelcheck::Wallet next = wallet;
+    for (const std::string& name : order) {
       auto policy = Make(name, o.seed, n);
       levelcheck::RunSettings s;
       s.level = n;
       s.seed = o.seed + uint64_t(n);
       s.contentDir = o.contentDir;
+      s.wallet = wallet;
+      s.shop = career;
       levelcheck::RunResult r = levelcheck::PlayLevel(s, *policy);
+      if (career && name == kBestPolicy) next = r.atEnd;
       l.runs.push_back({name, r});
       if (r.outcome == levelcheck::Outcome::Broken)
         problems.push_back("level " + std::to_string(n) + " (" + name + "): " + r.error);
     }
+    // The table lists the policies in the order asked for.
+    std::stable_sort(l.runs.begin(), l.runs.end(), [&](const auto& a, const auto& b) {
+      return std::find(o.policies.begin(), o.policies.end(), a.policy) <
+             std::find(o.policies.begin(), o.policies.end(), b.policy);
+    });
+    wallet = next;
     std::vector<levelcheck::LevelRuns> one{l};
     std::fputs(levelcheck::FormatTable(one).c_str(), stdout);
     std::fflush(stdout);
     levels.push_back(std::move(l));
   }
 
-  const bool allPolicies = o.policies.size() == 3;
+  const bool allPolicies = o.policies.size() == std::size(kAllPolicies);
+  const bool wholeCareer = allPolicies && career && o.first == 1 && o.last >= 20;
   for (const levelcheck::LevelRuns& l : levels) {
     int won = 0, lost = 0;
     bool bestRan = false, bestWon = false;
@@ -191,12 +239,15 @@ int main(int argc, char** argv) {
     if (allPolicies && l.level >= 6 && won == int(l.runs.size()))
       problems.push_back(name + ": every policy wins it; from level 6 on at least one must lose");
   }
+  if (wholeCareer)
+    for (const std::string& p : levelcheck::CurveProblems(levels, kBestPolicy, "person")) problems.push_back(p);
 
   std::error_code ec;
   std::filesystem::create_directories(o.outDir, ec);
   const std::string table = levelcheck::FormatTable(levels);
   const bool wrote = WriteFile(o.outDir + "/levelcheck.md", "# Level check\n\n" + table) &&
-                     WriteFile(o.outDir + "/levelcheck.svg", levelcheck::DifficultyChartSvg(levels, o.policies));
+                     WriteFile(o.outDir + "/levelcheck.svg", levelcheck::DifficultyChartSvg(levels, o.policies)) &&
+                     WriteFile(o.outDir + "/levelcheck-economy.svg", levelcheck::EconomyChartSvg(levels, kBestPolicy));
   if (!wrote) std::fprintf(stderr, "levelcheck: cannot write the report into %s\n", o.outDir.c_str());
   for (const std::string& p : problems) std::printf("FAIL %s\n", p.c_str());
   std::printf("%zu levels, %zu policies: %s\n", levels.size(), o.policies.size(),

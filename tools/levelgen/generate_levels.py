@@ -10,6 +10,7 @@ World: the runner starts at z = 0 and runs along +Z at 8 units/s between x = -3 
 level's root sits at the origin, so positions below are world positions.
 """
 import argparse
+import json
 import os
 import sys
 
@@ -21,14 +22,47 @@ LEVELS_DIR = os.path.join(ROOT, "content", "Resources", "Levels")
 TEMPLATES_DIR = os.path.join(ROOT, "content", "Resources", "Templates")
 
 TRACK_WIDTH = 7.0
-PRESSURE_STEP = 0.2
+# How much bigger than written each level's crowds are, and how much faster they come (the
+# spawn wait is divided by it): the curve's climb, tuned with tools/levelcheck so that the best
+# player's closest call falls from about 8 units at level 1 to under 3 at level 20, with the
+# upgrades a player who wins every level can buy by then.
+PRESSURE = [1.0, 1.0, 1.0, 1.1, 1.2, 1.5, 1.7, 1.9, 2.1, 2.3,
+            2.6, 2.8, 3.0, 3.2, 3.4, 3.6, 3.8, 4.0, 4.2, 4.4]
 GATE_X = 1.55
 GATE_WIDTH = 2.9
-POSITIVE = "#3d8bff88"
-NEGATIVE = "#ff3d3d88"
+# One hue per stat for a gain, red for a loss whatever the stat, so a gate reads at a glance.
+STAT_COLOURS = {"speed": "#ffb020", "width": "#19c37d", "power": "#3d8bff"}
+NEGATIVE = "#ff3d3d"
+GATE_ALPHA = "99"
 TYPE_INDEX = {"speed": 0, "width": 1, "power": 2}
 TYPE_NAMES = ["AttackSpeed", "Width_Smasher", "Power_Smasher"]
 ADD_LABELS = ["SPEED", "WIDTH", "POWER"]
+
+
+
+def upgrade_extremes(templates_dir=TEMPLATES_DIR):
+    """The starting stats with no upgrades and with every power and width upgrade bought, read
+    from the shop (Templates/HUD.json) and the runner (Templates/Player.json)."""
+    def find(node, type_name):
+        for c in node.get("components", []):
+            if c.get("type") == type_name:
+                return c
+        for child in node.get("children", []):
+            found = find(child, type_name)
+            if found:
+                return found
+        return None
+    with open(os.path.join(templates_dir, "HUD.json"), encoding="utf-8") as f:
+        hud = json.load(f)
+    with open(os.path.join(templates_dir, "Player.json"), encoding="utf-8") as f:
+        player = find(json.load(f), "PlayerShootingController")
+    power_buys = find(hud, "IncrementalPowerController").get("maxLevel", 5) - 1
+    width_buys = find(hud, "IncrementalWidthController").get("maxLevel", 5) - 1
+    width0, power0 = player.get("startingWidth", 1), player.get("startingPower", 1)
+    return [dict(speed=player.get("startingShootingSpeed", 1), width=width0, power=power0),
+            dict(speed=player.get("startingShootingSpeed", 1),
+                 width=width0 + width_buys * player.get("widthChangePerIncremental", 0.15),
+                 power=power0 + power_buys * player.get("powerChangePerIncremental", 1))]
 SET_LABELS = ["SET SPEED", "SET WIDTH", "SET POWER"]
 
 
@@ -96,7 +130,7 @@ LEVELS = [
         ("gates", 108, ("width", 0.5, True), ("speed", 0.5, False)),
     ]),
     dict(length=136, crowd=(6, 8), delay=0.65, spawn=(12, 6.4), pieces=[
-        ("gates", 22, ("speed", -0.5, True), ("power", 3, False)),
+        ("gates", 22, ("speed", -0.5, True), ("power", 3, True)),
         ("block", 36, -2.0, 1.8),
         ("gates", 50, ("width", 0.8, True), ("width", 0.75, False)),
         ("crowd", 62, 9, 11),
@@ -110,7 +144,7 @@ LEVELS = [
         ("gates", 40, ("speed", 0.5, False), ("speed", 1.0, True)),
         ("block", 54, 1.8, 2.0),
         ("crowd", 64, 10, 11),
-        ("gates", 76, ("width", 2.0, False), ("power", -1, True)),
+        ("gates", 76, ("width", 0.9, True), ("power", -1, True)),
         ("sweeper", 92, 0.0),
         ("gates", 106, ("speed", -0.5, True), ("power", 2, True)),
         ("pad", 120, -2.0, -1),
@@ -133,10 +167,10 @@ LEVELS = [
         ("crowd", 36, 10, 11),
         ("gates", 48, ("power", -1, True), ("power", 2, True)),
         ("block", 62, 2.0, 1.8),
-        ("gates", 76, ("speed", 0.75, False), ("speed", 1.0, True)),
+        ("gates", 76, ("speed", 0.5, False), ("speed", 1.0, True)),
         ("crowd", 90, 12, 13),
         ("sweeper", 102, 1.5),
-        ("gates", 116, ("width", -0.8, True), ("width", 2.5, False)),
+        ("gates", 116, ("width", -0.8, True), ("width", 1.0, True)),
         ("pad", 130, -2.0, -1),
         ("gates", 142, ("power", 3, True), ("speed", -1.0, True)),
     ]),
@@ -154,11 +188,11 @@ LEVELS = [
         ("gates", 154, ("speed", 0.5, True), ("width", 0.5, True)),
     ]),
     dict(length=176, crowd=(9, 10), delay=0.55, spawn=(12, 6.4), pieces=[
-        ("gates", 22, ("power", 3, False), ("width", -0.5, True)),
+        ("gates", 22, ("power", 3, True), ("width", -0.5, True)),
         ("crowd", 34, 11, 12),
         ("gates", 46, ("speed", -0.8, True), ("speed", 1.0, True)),
         ("block", 58, 1.8, 2.0),
-        ("gates", 70, ("width", 2.0, False), ("width", 0.5, True)),
+        ("gates", 70, ("width", 0.9, True), ("width", 0.5, True)),
         ("sweeper", 84, -1.5),
         ("gates", 96, ("power", -2, True), ("power", 2, True)),
         ("crowd", 110, 13, 15),
@@ -174,7 +208,7 @@ LEVELS = [
         ("block", 60, -2.0, 1.8),
         ("gates", 72, ("power", 2, True), ("speed", -0.8, True)),
         ("sweeper", 86, 1.5),
-        ("gates", 98, ("width", 2.5, False), ("width", -0.8, True)),
+        ("gates", 98, ("width", 1.0, True), ("width", -0.8, True)),
         ("crowd", 112, 14, 15),
         ("gates", 124, ("speed", -1.0, True), ("speed", 3.0, False)),
         ("pad", 138, 2.0, 1),
@@ -204,7 +238,7 @@ LEVELS = [
         ("block", 60, 1.8, 2.0),
         ("gates", 72, ("speed", -1.0, True), ("speed", 1.2, True)),
         ("sweeper", 86, -1.5),
-        ("gates", 98, ("width", -0.8, True), ("width", 3.0, False)),
+        ("gates", 98, ("width", -0.8, True), ("width", 1.2, True)),
         ("crowd", 112, 15, 16),
         ("pad", 124, 2.0, 1),
         ("gates", 136, ("power", 1, False), ("power", 3, True)),
@@ -217,7 +251,7 @@ LEVELS = [
         ("crowd", 34, 13, 14),
         ("gates", 46, ("speed", 1.0, True), ("width", -0.6, True)),
         ("block", 58, -2.0, 1.8),
-        ("gates", 70, ("width", 2.0, False), ("speed", -0.8, True)),
+        ("gates", 70, ("width", 0.9, True), ("speed", -0.8, True)),
         ("crowd", 82, 15, 16),
         ("sweeper", 94, 1.5),
         ("gates", 106, ("speed", 3.5, False), ("power", -2, True)),
@@ -233,9 +267,9 @@ LEVELS = [
         ("gates", 38, ("speed", -0.8, True), ("speed", 1.0, True)),
         ("crowd", 50, 14, 15),
         ("block", 60, 2.0, 1.8),
-        ("gates", 72, ("power", 3, False), ("power", -1, True)),
+        ("gates", 72, ("power", 3, True), ("power", -1, True)),
         ("sweeper", 86, 0.0),
-        ("gates", 98, ("width", 3.0, False), ("speed", -1.0, True)),
+        ("gates", 98, ("width", 1.2, True), ("speed", -1.0, True)),
         ("crowd", 112, 16, 17),
         ("pad", 124, 2.0, 1),
         ("gates", 136, ("speed", 1.2, True), ("power", -2, True)),
@@ -266,7 +300,7 @@ LEVELS = [
         ("gates", 38, ("speed", -1.0, True), ("speed", 1.2, True)),
         ("crowd", 50, 15, 16),
         ("block", 60, 2.0, 1.8),
-        ("gates", 72, ("width", 3.0, False), ("power", -2, True)),
+        ("gates", 72, ("width", 1.2, True), ("power", -2, True)),
         ("sweeper", 86, 1.5),
         ("gates", 98, ("power", 1, False), ("power", 3, True)),
         ("crowd", 112, 17, 18),
@@ -334,26 +368,40 @@ def spawner(distance, width, crowd, delay):
     ])
 
 
-def gate(name, other, x, z, plan):
+def gate(name, other, x, z, plan, loss=False):
     stat, value, adds = plan
     t = TYPE_INDEX[stat]
     # Power counts whole enemies, so its gates show the number itself; speed and width show
     # ten times the change, as the game always has. A gate that sets shows the value it sets.
     multiplier = 1 if (stat == "power" or not adds) else 10
-    color = NEGATIVE if value < 0 else POSITIVE
+    # A set gate that can only lower its stat wears the loss colour whatever its sign.
+    positive = (NEGATIVE if loss else STAT_COLOURS[stat]) + GATE_ALPHA
+    negative = NEGATIVE + GATE_ALPHA
+    color = negative if value < 0 else positive
     door = {"type": "DoorController", "doorType": TYPE_NAMES[t], "changeVal": value, "addition": adds,
             "otherDoors": ["../" + other], "typeText": "Label", "valueText": "Value",
             "typeStrings": ADD_LABELS if adds else SET_LABELS, "textMultiplier": multiplier,
-            "doorElements": [{"renderer": "Panel", "positiveMat": POSITIVE, "negativeMat": NEGATIVE,
+            "changeTextMultiplier": 1 if stat == "power" else 10, "passPop": "../" + name + "Pop",
+            "doorElements": [{"renderer": "Panel", "positiveMat": positive, "negativeMat": negative,
                               "materialIndex": 0}]}
+    # Labels big enough to read 30 units ahead on a phone: the value fills most of the panel.
+    label_size = 0.5 if adds else 0.44
     children = [
         obj("Panel", (0, 0, 0), [mesh("Box", (GATE_WIDTH, 2.6, 0.12), color, offset=(0, 1.3, 0), transparent=True)]),
         obj("PostL", (-GATE_WIDTH / 2, 0, 0), [mesh("Box", (0.14, 2.9, 0.2), "#eceff1", offset=(0, 1.45, 0))]),
         obj("PostR", (GATE_WIDTH / 2, 0, 0), [mesh("Box", (0.14, 2.9, 0.2), "#eceff1", offset=(0, 1.45, 0))]),
-        obj("Label", (0, 2.15, -0.1), [{"type": "Text3D", "text": "", "size": 0.42, "color": "#ffffff"}]),
-        obj("Value", (0, 1.25, -0.1), [{"type": "Text3D", "text": "", "size": 0.95, "color": "#ffffff"}]),
+        obj("Label", (0, 2.2, -0.1), [{"type": "Text3D", "text": "", "size": label_size, "color": "#ffffff",
+                                       "outlineWidth": 0.07}]),
+        obj("Value", (0, 1.2, -0.1), [{"type": "Text3D", "text": "", "size": 1.3, "color": "#ffffff",
+                                       "outlineWidth": 0.1}]),
     ]
     return obj(name, (x, 0, z), [trigger((GATE_WIDTH, 3, 0.5), (0, 1.5, 0)), door], children)
+
+
+def gate_pop(name):
+    # The flash a gate leaves when taken: the gate hides at once, this swells and fades in its place.
+    return obj(name + "Pop", (0, 0, 0), [mesh("Box", (GATE_WIDTH, 2.6, 0.12), "#ffffff88", offset=(0, 1.3, 0),
+                                              transparent=True)], active=False)
 
 
 def gate_worth(plan):
@@ -366,14 +414,73 @@ def gate_worth(plan):
     return (after - base) * weight
 
 
-def gate_pair(index, z, left, right, worse_left):
+LIMITS = {"speed": (0.5, 5.0), "width": (0.75, 3.0), "power": (1, 100)}
+
+
+def round_half_even(v):
+    return int(round(v))  # Python's round already goes half to even, as the game does
+
+
+def after_gate(stats, plan):
+    """The stats a gate leaves, by the game's rules (limits, power rounded half to even)."""
+    stat, value, adds = plan
+    lo, hi = LIMITS[stat]
+    out = dict(stats)
+    if stat == "power":
+        out[stat] = min(max((stats[stat] if adds else 0) + round_half_even(value), lo), hi)
+    else:
+        out[stat] = min(max(stats[stat] + value if adds else value, lo), hi)
+    return out
+
+
+def stats_worth(s):
+    # The level check's rating: throws per second x enemies per throw x lanes covered.
+    return s["speed"] * s["power"] ** 0.7 * min(1.0, (s["width"] + 0.7) / 5.0)
+
+
+def set_gate_looks(number, pieces, starts):
+    """How each gate that sets a stat must look, by z and side: a set gate is shown as a gain
+    only if it raises the stat for every player (the most the stat can be there, with every
+    upgrade bought and the best gates taken, is below the value), and as a loss only if it
+    raises it for none (the least the stat can be there is at or above the value). Anything in
+    between would say good to one player and do harm to another, so it is refused."""
+    looks = {}
+    low = dict(starts[0])
+    high = dict(starts[-1])
+    for piece in pieces:
+        if piece[0] != "gates":
+            continue
+        for side, plan in (("left", piece[2]), ("right", piece[3])):
+            stat, value, adds = plan
+            if adds:
+                continue
+            if value > high[stat] + 1e-6:
+                looks[(piece[1], side)] = "gain"
+            elif value <= low[stat] + 1e-6:
+                looks[(piece[1], side)] = "loss"
+            else:
+                raise ValueError("level %d: the gate setting %s to %s at z %s helps some players and harms others "
+                                 "(the stat may be %s to %s there)" % (number, stat, value, piece[1], low[stat], high[stat]))
+        # The least and most each stat can be after this pair, over both choices.
+        a_low, b_low = after_gate(low, piece[2]), after_gate(low, piece[3])
+        a_high, b_high = after_gate(high, piece[2]), after_gate(high, piece[3])
+        low = {k: min(a_low[k], b_low[k]) for k in low}
+        high = {k: max(a_high[k], b_high[k]) for k in high}
+    return looks
+
+
+def gate_pair(index, z, left, right, worse_left, looks):
     # A runner who never steers takes the left gate: early levels put the better gate there,
     # later ones the worse, so steering to the right gate pays.
+    left_loss, right_loss = looks.get((z, "left")) == "loss", looks.get((z, "right")) == "loss"
     if (gate_worth(left) > gate_worth(right)) == worse_left:
         left, right = right, left
+        left_loss, right_loss = right_loss, left_loss
     return obj("Gates%d" % index, (0, 0, z), None, [
-        gate("Left", "Right", -GATE_X, 0, left),
-        gate("Right", "Left", GATE_X, 0, right),
+        gate("Left", "Right", -GATE_X, 0, left, left_loss),
+        gate("Right", "Left", GATE_X, 0, right, right_loss),
+        gate_pop("Left"),
+        gate_pop("Right"),
     ])
 
 
@@ -472,8 +579,8 @@ def finish_line_template():
 
 
 def pressure(number):
-    """How much bigger than written the crowds of a level are: the curve's steady climb."""
-    return 1.0 if number <= 5 else 1.0 + (number - 5) * PRESSURE_STEP
+    """How much bigger than written the crowds of a level are: the curve's climb."""
+    return PRESSURE[number - 1]
 
 
 def scaled(number, low, high):
@@ -481,17 +588,18 @@ def scaled(number, low, high):
     return int(round(low * k)), int(round(high * k))
 
 
-def build_level(number, plan):
+def build_level(number, plan, templates_dir=TEMPLATES_DIR):
     crowd = scaled(number, *plan["crowd"])
     delay = round(plan["delay"] / pressure(number), 3)
     children = [track(plan["length"]), spawner(plan["spawn"][0], plan["spawn"][1], crowd, delay)]
     counters = {}
+    looks = set_gate_looks(number, plan["pieces"], upgrade_extremes(templates_dir))
     for piece in plan["pieces"]:
         kind, z = piece[0], piece[1]
         counters[kind] = counters.get(kind, 0) + 1
         i = counters[kind]
         if kind == "gates":
-            children.append(gate_pair(i, z, piece[2], piece[3], worse_left=number >= 6))
+            children.append(gate_pair(i, z, piece[2], piece[3], number >= 6, looks))
         elif kind == "block":
             children.append(block(i, z, piece[2], piece[3]))
         elif kind == "pad":
@@ -521,7 +629,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     stale = []
     outputs = [(os.path.join(args.templates, "FinishLine.json"), finish_line_template())]
-    outputs += [(os.path.join(args.out, "Level%d.json" % n), build_level(n, plan)) for n, plan in enumerate(LEVELS, 1)]
+    outputs += [(os.path.join(args.out, "Level%d.json" % n), build_level(n, plan, args.templates)) for n, plan in enumerate(LEVELS, 1)]
     for path, tree in outputs:
         text = compact_json.dumps(tree) + "\n"
         if args.check:

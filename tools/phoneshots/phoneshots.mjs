@@ -1,0 +1,174 @@
+// Screenshots of the game on the phone page (390 x 844 CSS pixels at 3x, touch), for
+// docs/screenshots: the shop in each of its looks, a gate being passed, and both end panels.
+// Needs a web build (bash scripts/build-web.sh) and Debian's Chromium.
+//
+// usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import {
+  launchChromium, repoRoot, requireSite, serveFolder, touchscreen, waitForFirstFrame,
+} from '../../tests/browser/harness.mjs';
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+};
+const site = path.resolve(option('--site', path.join(repoRoot, 'build/web/site')));
+const out = path.resolve(option('--out', path.join(repoRoot, 'docs/screenshots')));
+requireSite(site);
+mkdirSync(out, { recursive: true });
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const UI_SCALE = 390 / 1080;  // the HUD is laid out for 1080 wide and scales with the width
+// A point of the HUD's layout (x from the centre, y up from the bottom) in CSS pixels.
+const hud = (x, y) => [195 + x * UI_SCALE, 844 - y * UI_SCALE];
+const CARD = { income: hud(-405, 235), length: hud(-135, 235), power: hud(135, 235), width: hud(405, 235) };
+
+// An integer save file (MS-NRBF, the value's four bytes at 49..52), as the game writes it.
+function intSave(value) {
+  const b = Buffer.from('0001000000ffffffff01000000000000000401000000'
+    + '0c53797374656d2e496e74333201000000076d5f76616c75650008' + '00000000' + '0b', 'hex');
+  b.writeInt32LE(value, b.length - 5);
+  return b;
+}
+
+// Writes save files into the page's IndexedDB the way the game's storage keeps them, before
+// the game mounts it.
+async function seedSaves(context, saves) {
+  const entries = Object.entries(saves).map(([k, v]) => [k, Array.from(intSave(v))]);
+  await context.addInitScript((list) => {
+    const open = indexedDB.open('/data', 21);
+    open.onupgradeneeded = () => {
+      open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    open.onsuccess = () => {
+      const tx = open.result.transaction('FILE_DATA', 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      for (const [key, bytes] of list)
+        store.put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array(bytes) }, `/data/${key}.vexil`);
+      tx.oncomplete = () => open.result.close();
+    };
+  }, entries);
+}
+
+const server = await serveFolder(site);
+const browser = await launchChromium();
+const state = (page) => page.evaluate(() => window.gameDebug.state());
+async function waitFor(page, predicate, what, timeout = 90000) {
+  const deadline = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < deadline) {
+    last = await state(page);
+    if (last && predicate(last)) return last;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`timed out waiting for ${what}: ${JSON.stringify(last)?.slice(0, 400)}`);
+}
+async function open(saves) {
+  const context = await browser.newContext(PHONE);
+  if (saves) await seedSaves(context, saves);
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await waitForFirstFrame(page, 90000);
+  await page.waitForTimeout(800);
+  return { context, page, finger: await touchscreen(page) };
+}
+const shot = async (page, name) => {
+  writeFileSync(path.join(out, name), await page.screenshot());
+  console.log('wrote', path.join(out, name));
+};
+async function tap(page, finger, [x, y]) {
+  await finger.down(x, y);
+  await page.waitForTimeout(60);
+  await finger.up();
+  await page.waitForTimeout(120);
+}
+
+// Weaves the finger from side to side until `until` holds, taking one picture when `when`
+// first holds.
+async function weave(page, finger, until, moments = []) {
+  const [cx, cy] = [195, 600];
+  await finger.down(cx, cy);
+  let t = 0;
+  let x = cx;
+  for (;;) {
+    const s = await state(page);
+    for (const m of moments) {
+      if (!m.done && m.when(s)) {
+        m.done = true;
+        await page.waitForTimeout(m.delay || 0);
+        await shot(page, m.name);
+      }
+    }
+    if (until(s)) break;
+    t += 1;
+    const nx = cx + 120 * Math.sin(t / 8);
+    await finger.move(nx, cy);
+    x = nx;
+    await page.waitForTimeout(30);
+  }
+  await finger.up();
+  return x;
+}
+
+try {
+  // 1. The shop with nothing to spend: every card short of money, length coming soon.
+  {
+    const { context, page } = await open();
+    await shot(page, 'shop-cannot-afford.png');
+    await context.close();
+  }
+  // 2. The shop with money: affordable cards; 3. power bought to its cap: the MAX look.
+  {
+    const { context, page, finger } = await open({ totalMoney: 0 });
+    await page.keyboard.press('Space');
+    await waitFor(page, (s) => s.money >= 500, 'the space bar money');
+    await page.waitForTimeout(300);
+    await shot(page, 'shop-affordable.png');
+    // Enough for power to its cap, whatever the shop's prices.
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Space');
+      await page.waitForTimeout(60);
+    }
+    for (let guard = 0; guard < 40; ++guard) {
+      const s = await state(page);
+      if (s.shop.power.look === 'Max') break;
+      await tap(page, finger, CARD.power);
+    }
+    await tap(page, finger, CARD.width);
+    await page.waitForTimeout(30);
+    await shot(page, 'shop-purchase-pop.png');
+    await page.waitForTimeout(700);
+    await shot(page, 'shop-max.png');
+    await context.close();
+  }
+  // 4. A gate being passed on level 1, and 5. the success panel after the win.
+  {
+    const { context, page, finger } = await open();
+    await tap(page, finger, [195, 560]);
+    await weave(page, finger, (s) => s.phase === 'Finished' || s.phase === 'Failed', [
+      { name: 'gate-passed.png', when: (s) => s.playerPosition[2] > 30.4 },
+    ]);
+    await waitFor(page, (s) => s.panels.success || s.panels.fail, 'an end panel');
+    await page.waitForTimeout(1300);
+    await shot(page, 'panel-success.png');
+    await context.close();
+  }
+  // 6. The fail panel: level 9 without steering loses.
+  {
+    const { context, page, finger } = await open({ lastLevelNum: 9 });
+    await tap(page, finger, [195, 560]);
+    await waitFor(page, (s) => s.phase === 'Failed' || s.phase === 'Finished', 'the end of level 9', 180000);
+    await page.waitForTimeout(150);
+    await shot(page, 'fail-flash.png');
+    await waitFor(page, (s) => s.panels.fail || s.panels.success, 'an end panel');
+    await page.waitForTimeout(500);
+    await shot(page, 'panel-fail.png');
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
