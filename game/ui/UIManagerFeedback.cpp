@@ -1,4 +1,4 @@
-// Moments the HUD marks on top of the spec'd labels: a gate's change over the runner, the red
+// Moments the HUD marks on top of its usual labels: a gate's change over the runner, the red
 // flash of a loss, the balance counting down after a purchase, and a clean screen for the
 // next level.
 #include <cmath>
