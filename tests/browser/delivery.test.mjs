@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 
 import {
-  launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack, waitForFirstFrame,
+  repoRoot, requireSite, serveFolder, serveSiteForFile, skipUnlessBrowserStack, waitForFirstFrame,
 } from './harness.mjs';
 
 skipUnlessBrowserStack();
@@ -50,15 +50,7 @@ function get(url, headers = {}) {
   });
 }
 
-let server, browser;
-before(async () => {
-  server = await serveFolder(site);
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = serveSiteForFile(site);
 
 describe('compression', () => {
   test('the build writes gzip and brotli copies that unpack to the files beside them', () => {
@@ -87,7 +79,7 @@ describe('compression', () => {
     test(`Accept-Encoding ${accept === null ? '(none)' : `"${accept}"`} gets ${coding || 'the plain file'}`, async () => {
       for (const name of ['game.wasm', 'game.js', 'game.data', 'index.html']) {
         const want = coding === 'br' && !existsSync(path.join(site, name + '.br')) ? 'gzip' : coding;
-        const r = await get(server.url + name, accept === null ? {} : { 'Accept-Encoding': accept });
+        const r = await get(shared.server.url + name, accept === null ? {} : { 'Accept-Encoding': accept });
         assert.equal(r.status, 200, name);
         assert.equal(r.headers['content-encoding'], want || undefined, `${name}: Content-Encoding`);
         assert.equal(r.headers.vary, 'Accept-Encoding', `${name}: Vary`);
@@ -104,18 +96,18 @@ describe('compression', () => {
       'index.html': 'text/html; charset=utf-8', 'manifest.webmanifest': 'application/manifest+json',
       'icon-192.png': 'image/png', 'game.data': 'application/octet-stream' };
     for (const [name, type] of Object.entries(types)) {
-      const r = await get(server.url + name, { 'Accept-Encoding': 'gzip, br' });
+      const r = await get(shared.server.url + name, { 'Accept-Encoding': 'gzip, br' });
       assert.equal(r.headers['content-type'], type, name);
-      const again = await get(server.url + name, { 'Accept-Encoding': 'gzip, br', 'If-None-Match': r.headers.etag });
+      const again = await get(shared.server.url + name, { 'Accept-Encoding': 'gzip, br', 'If-None-Match': r.headers.etag });
       assert.equal(again.status, 304, `${name}: revalidation`);
       assert.equal(again.body.length, 0);
     }
     // Each encoding is its own representation: a gzip ETag never validates the brotli copy.
-    const gz = await get(server.url + 'game.wasm', { 'Accept-Encoding': 'gzip' });
-    const br = await get(server.url + 'game.wasm', { 'Accept-Encoding': 'br', 'If-None-Match': gz.headers.etag });
+    const gz = await get(shared.server.url + 'game.wasm', { 'Accept-Encoding': 'gzip' });
+    const br = await get(shared.server.url + 'game.wasm', { 'Accept-Encoding': 'br', 'If-None-Match': gz.headers.etag });
     assert.equal(br.status, existsSync(path.join(site, 'game.wasm.br')) ? 200 : 304);
-    assert.equal((await get(server.url + 'no-such-file.js')).status, 404);
-    assert.equal((await get(server.url + '..%2f..%2fCMakeCache.txt')).status, 404);
+    assert.equal((await get(shared.server.url + 'no-such-file.js')).status, 404);
+    assert.equal((await get(shared.server.url + '..%2f..%2fCMakeCache.txt')).status, 404);
   });
 });
 
@@ -146,16 +138,16 @@ describe('one download', () => {
   test('a first visit downloads each file once; the game then starts with the network off', async () => {
     const files = cachedFiles();
     const oneCopy = files.filter((f) => f !== 'index.html').reduce((sum, f) => sum + servedSize(f), 0);
-    const context = await browser.newContext(PHONE);
+    const context = await shared.browser.newContext(PHONE);
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    const first = server.requests.length;
-    await page.goto(server.url);
+    const first = shared.server.requests.length;
+    await page.goto(shared.server.url);
     await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
     await waitForOfflineCopy(page, new Set(files).size);
 
-    const visit = server.requests.slice(first);
+    const visit = shared.server.requests.slice(first);
     const sent = visit.reduce((sum, r) => sum + r.bytes, 0);
     assert.ok(sent <= FIRST_VISIT_ALLOWANCE * oneCopy,
       `a first visit sent ${sent} bytes, more than ${FIRST_VISIT_ALLOWANCE} x one copy (${oneCopy} bytes): ` +
@@ -184,7 +176,7 @@ describe('a new build', () => {
       const copy = path.join(dir, 'site');
       cpSync(site, copy, { recursive: true });
       const other = await serveFolder(copy);
-      const context = await browser.newContext(PHONE);
+      const context = await shared.browser.newContext(PHONE);
       try {
         const page = await context.newPage();
         await page.goto(other.url);

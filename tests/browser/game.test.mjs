@@ -7,8 +7,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  launchChromium, repoRoot, requireSite, serveFolder, setPageHidden, skipUnlessBrowserStack,
-  touchscreen, waitForFirstFrame,
+  repoRoot, requireSite, serveSiteForFile, setPageHidden, skipUnlessBrowserStack, touchscreen,
+  waitForFirstFrame,
 } from './harness.mjs';
 import { countColours, decodePng } from './png.mjs';
 
@@ -33,24 +33,16 @@ const moneyTextOf = (s) => s.texts['Canvas/SafeArea/MoneyBar/MoneyText'];
 const RUNNING = 'Running';
 const START = 'Start';
 
-let server, browser;
-before(async () => {
-  server = await serveFolder(site);
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = serveSiteForFile(site);
 
 async function openGame() {
-  const context = await browser.newContext(PHONE);
+  const context = await shared.browser.newContext(PHONE);
   const page = await context.newPage();
   const errors = [];
   const lines = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
   return { context, page, errors, lines };
 }
@@ -192,9 +184,9 @@ describe('play', () => {
 describe('number format', () => {
   test('money reads with the decimal separator of the browser\'s language', async () => {
     for (const [locale, text] of [['en-US', '1.5K$'], ['de-DE', '1,5K$']]) {
-      const context = await browser.newContext({ ...PHONE, locale });
+      const context = await shared.browser.newContext({ ...PHONE, locale });
       const page = await context.newPage();
-      await page.goto(server.url);
+      await page.goto(shared.server.url);
       await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
       await page.evaluate((bytes) => {
         window.FS.writeFile('/data/totalMoney.vexil', new Uint8Array(bytes));

@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const SKIP = 77;
@@ -108,6 +109,20 @@ export async function serveFolder(folder) {
       return exited;
     },
   };
+}
+
+// One server for the site and one browser for a whole test file, both closed after its tests.
+export function serveSiteForFile(site) {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await serveFolder(site);
+    shared.browser = await launchChromium();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
 
 export function requireSite(folder) {

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack, waitForFirstFrame,
+  repoRoot, requireSite, serveSiteForFile, skipUnlessBrowserStack, waitForFirstFrame,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
@@ -26,19 +26,11 @@ const INSETS = { top: 59, bottom: 34, left: 0, right: 0 };  // a notched phone, 
 const SCALE = 3;
 const PLAY_TIMEOUT_MS = 90000;
 
-let server, browser;
-before(async () => {
-  server = await serveFolder(site);
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = serveSiteForFile(site);
 
 // A phone page; `prepare` runs on the fresh page before the game loads (insets, saves).
 async function openPhone({ insets = INSETS, initScript = null } = {}) {
-  const context = await browser.newContext(PHONE);
+  const context = await shared.browser.newContext(PHONE);
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
@@ -47,7 +39,7 @@ async function openPhone({ insets = INSETS, initScript = null } = {}) {
   const errors = [];
   page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1 })),
@@ -208,9 +200,9 @@ describe('phone', () => {
   });
 
   test('a phone held sideways shows the hint and holds the game until it is upright', async () => {
-    const context = await browser.newContext({ ...PHONE, viewport: { width: 844, height: 390 } });
+    const context = await shared.browser.newContext({ ...PHONE, viewport: { width: 844, height: 390 } });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
     await page.waitForFunction(() => window.gameDebug.state()?.held === true, null, { timeout: 10000 });
     assert.equal(await page.locator('#turn-hint').isVisible(), true, 'no "turn your phone" hint');
@@ -226,9 +218,9 @@ describe('phone', () => {
 
 describe('wide window', () => {
   test('the sides of a wide window show the world beside the 9:16 game, not flat bars', async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 720 } });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
     await page.waitForTimeout(500);
     const s = await state(page);

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  launchChromium, launchChromiumProfile, repoRoot, requireSite, serveFolder, setPageHidden,
+  launchChromiumProfile, repoRoot, requireSite, serveSiteForFile, setPageHidden,
   skipUnlessBrowserStack, touchscreen, waitForFirstFrame,
 } from './harness.mjs';
 import { countColours, decodePng } from './png.mjs';
@@ -23,24 +23,16 @@ mkdirSync(shots, { recursive: true });
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 
-let server, browser;
-before(async () => {
-  server = await serveFolder(site);
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = serveSiteForFile(site);
 
 async function openPage(options = PHONE) {
-  const context = await browser.newContext(options);
+  const context = await shared.browser.newContext(options);
   const page = await context.newPage();
   const errors = [];
   const consoleLines = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => consoleLines.push({ type: m.type(), text: m.text() }));
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   await waitForFirstFrame(page);
   return { context, page, errors, consoleLines };
 }
@@ -116,7 +108,7 @@ describe('touch', () => {
   test('sound made before any touch is unlocked by the first touch', async () => {
     // Headless Chromium lets audio play without a gesture, so a stand-in context that starts
     // suspended, as on a phone, shows whether the page resumes it.
-    const context = await browser.newContext(PHONE);
+    const context = await shared.browser.newContext(PHONE);
     await context.addInitScript(() => {
       window.AudioContext = class {
         constructor() { this.state = 'suspended'; }
@@ -125,7 +117,7 @@ describe('touch', () => {
       };
     });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await waitForFirstFrame(page);
     await page.evaluate(() => { window.testAudio = new AudioContext(); });
     assert.equal(await page.evaluate(() => window.testAudio.state), 'suspended');
@@ -183,7 +175,7 @@ describe('visibility', () => {
 
 describe('vibration, links and analytics', () => {
   async function withRecorders() {
-    const context = await browser.newContext(PHONE);
+    const context = await shared.browser.newContext(PHONE);
     await context.addInitScript(() => {
       window.recorded = { vibrate: [], open: [] };
       navigator.vibrate = (pattern) => { window.recorded.vibrate.push(pattern); return true; };
@@ -192,7 +184,7 @@ describe('vibration, links and analytics', () => {
     const page = await context.newPage();
     const lines = [];
     page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await waitForFirstFrame(page);
     await page.locator('#canvas').focus();
     return { context, page, lines };
@@ -237,7 +229,7 @@ describe('install and offline', () => {
     const context = await launchChromiumProfile(profile, { viewport: { width: 390, height: 844 } });
     try {
       const page = await context.newPage();
-      await page.goto(server.url);
+      await page.goto(shared.server.url);
       await waitForFirstFrame(page);
       await page.evaluate(() => navigator.serviceWorker.ready);
       const cdp = await context.newCDPSession(page);
