@@ -121,18 +121,31 @@ describe('phone', () => {
     await tap(page, touch, [195, 560]);  // opens the start gate; the run starts
     await waitForState(page, (s) => s.phase === 'Running', 'the run to start');
     const y = 600;
-    // Two full-width swipes at a phone's touch rate: to the right limit, then across to the left.
-    for (const [from, to] of [[2, 388], [388, 2]]) {
+    // A short swipe that must move exactly speed x fraction x fixed step (300 x 100/390 x 0.02),
+    // then two full-width swipes at a 120 Hz phone's touch rate: to the right limit, then across
+    // to the left. The moves are sent 8 ms apart without waiting for each to be handled, so the
+    // browser coalesces them into its frames as a phone's does; waiting on each one would cost
+    // a whole frame of a slow software renderer and let level 1 run out before the swipes end.
+    const ends = [];
+    for (const [from, to] of [[195, 295], [2, 388], [388, 2]]) {
       await touch('touchStart', [[from, y]]);
+      const sent = [];
       for (let i = 1; i <= 20; ++i) {
-        await touch('touchMove', [[from + ((to - from) * i) / 20, y]]);
-        await page.waitForTimeout(8);
+        sent.push(touch('touchMove', [[from + ((to - from) * i) / 20, y]]));
+        await new Promise((resolve) => setTimeout(resolve, 8));
       }
+      await Promise.all(sent);
       await framesPass(page, 3);  // a rest, so a fixed step uses every piece
       await touch('touchEnd', []);
+      await framesPass(page, 2);
+      const s = await state(page);
+      assert.equal(s.phase, 'Running', 'the level ended before the swipe was done');
+      ends.push(s.playerPosition[0]);
     }
-    const s = await waitForState(page, (st) => st.playerPosition[0] < -2.6, 'the runner to reach the left side');
-    assert.ok(s.playerPosition[0] <= -2.6, `a full-width swipe left the runner at x ${s.playerPosition[0]}`);
+    const short = (300 * 100 / 390) * 0.02;
+    assert.ok(Math.abs(ends[0] - short) < 0.05, `a 100 px swipe moved the runner ${ends[0]}, not ${short.toFixed(3)}`);
+    assert.ok(ends[1] >= 2.6, `a full-width swipe right left the runner at x ${ends[1]}`);
+    assert.ok(ends[2] <= -2.6, `a full-width swipe left left the runner at x ${ends[2]}`);
     await context.close();
   });
 
