@@ -27,6 +27,12 @@ std::string DifficultyChartSvg(const std::vector<LevelRuns>& levels, const std::
 // prices the shop asks at its start (a complete upgrade drops out).
 std::string EconomyChartSvg(const std::vector<LevelRuns>& levels, const std::string& bestPolicy);
 
+// What each level's outcomes must hold (empty when they do): the best policy wins it; and, when
+// every policy played (`allPolicies`), levels 1 to 3 are won by all of them and each level from
+// 6 on is lost by at least one.
+std::vector<std::string> OutcomeProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,
+                                         bool allPolicies);
+
 // What the curve must hold over the twenty levels (empty when it holds): the best policy's
 // closest call from about 8 units at level 1 down to 3 or less at level 20, falling from each
 // five levels to the next; the person winning levels 1 to 10 and at least half of 11 to 20;

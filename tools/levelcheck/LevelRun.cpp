@@ -214,7 +214,11 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
         dead = e->IsDead();
         if (!e->IsDead() && phase == Phase::Running) {
           const eng::Vec3 d = root->position() - now;
-          r.closest = std::min(r.closest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+          const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+          if (dist < r.closest) {
+            r.closest = dist;
+            r.closestAtZ = now.z;
+          }
         }
       }
       r.speed = shooter->GetCurrentShootingSpeed();
@@ -231,7 +235,10 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
       r.seconds = limit;
     }
     if (!r.error.empty()) r.outcome = Outcome::Broken;
-    if (r.outcome == Outcome::Lost) r.closest = 0;
+    if (r.outcome == Outcome::Lost) {
+      r.closest = 0;
+      if (auto* mover = game::PlayerMovementController::Instance) r.closestAtZ = mover->transform().position().z;
+    }
     if (r.closest > 1e8f) r.closest = 0;
     r.atEnd = WalletNow();
     r.money = r.atEnd.money - r.afterShopping.money;
