@@ -58,6 +58,7 @@ void OpenAlAudioDevice::Open() {
   sources_.resize(kVoices);
   voiceOfSource_.assign(kVoices, 0);
   alGenSources(kVoices, sources_.data());
+  alGenSources(1, &loopSource_);
   if (alGetError() != AL_NO_ERROR) {
     eng::Log("audio: no voices on the sound device; sound is off");
     Close();
@@ -69,6 +70,12 @@ void OpenAlAudioDevice::Close() {
   if (!sources_.empty()) {
     alSourceStopv(ALsizei(sources_.size()), sources_.data());
     alDeleteSources(ALsizei(sources_.size()), sources_.data());
+  }
+  if (loopSource_) {
+    alSourceStop(loopSource_);
+    alDeleteSources(1, &loopSource_);
+    loopSource_ = 0;
+    loopVoice_ = 0;
   }
   for (Buffer& b : buffers_) alDeleteBuffers(1, &b.id);
   sources_.clear();
@@ -119,14 +126,37 @@ eng::AudioVoice OpenAlAudioDevice::Play(const eng::AudioClip& clip, float volume
   alSourcei(source, AL_BUFFER, ALint(buffer));
   alSourcef(source, AL_GAIN, volume < 0 ? 0 : (volume > 1 ? 1 : volume));
   alSourcePlay(source);
-  eng::AudioVoice voice = nextVoice_++;
-  if (nextVoice_ == 0) nextVoice_ = 1;
+  eng::AudioVoice voice = NextVoice();
   voiceOfSource_[pick] = voice;
   return voice;
 }
 
+eng::AudioVoice OpenAlAudioDevice::NextVoice() {
+  eng::AudioVoice voice = nextVoice_++;
+  if (nextVoice_ == 0) nextVoice_ = 1;
+  return voice;
+}
+
+eng::AudioVoice OpenAlAudioDevice::PlayLooping(const eng::AudioClip& clip, float volume) {
+  if (!context_ || !loopSource_) return 0;
+  ALuint buffer = BufferFor(clip);
+  if (!buffer) return 0;
+  alSourceStop(loopSource_);
+  alSourcei(loopSource_, AL_BUFFER, ALint(buffer));
+  alSourcei(loopSource_, AL_LOOPING, AL_TRUE);
+  alSourcef(loopSource_, AL_GAIN, volume < 0 ? 0 : (volume > 1 ? 1 : volume));
+  alSourcePlay(loopSource_);
+  loopVoice_ = NextVoice();
+  return loopVoice_;
+}
+
 void OpenAlAudioDevice::Stop(eng::AudioVoice voice) {
   if (!context_ || voice == 0) return;
+  if (voice == loopVoice_) {
+    alSourceStop(loopSource_);
+    loopVoice_ = 0;
+    return;
+  }
   for (size_t i = 0; i < sources_.size(); ++i)
     if (voiceOfSource_[i] == voice) {
       alSourceStop(sources_[i]);

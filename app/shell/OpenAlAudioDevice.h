@@ -21,6 +21,8 @@ class OpenAlAudioDevice : public eng::AudioDevice {
   bool silent() const { return context_ == nullptr; }
 
   eng::AudioVoice Play(const eng::AudioClip& clip, float volume) override;
+  // On a voice of its own, so a burst of short sounds never cuts the music.
+  eng::AudioVoice PlayLooping(const eng::AudioClip& clip, float volume) override;
   void Stop(eng::AudioVoice voice) override;
 
  private:
@@ -37,6 +39,9 @@ class OpenAlAudioDevice : public eng::AudioDevice {
   std::vector<eng::AudioVoice> voiceOfSource_;
   size_t nextSource_ = 0;
   eng::AudioVoice nextVoice_ = 1;
+  unsigned loopSource_ = 0;
+  eng::AudioVoice loopVoice_ = 0;
+  eng::AudioVoice NextVoice();
 };
 
 }  // namespace shell

@@ -138,6 +138,10 @@ bool HasComponent(const json& o, const char* type) {
   return false;
 }
 
+constexpr int kEnemiesPerHeldEnemy = 8;
+constexpr int kTweensPerHeldEnemy = 2;
+constexpr int kTweensBesideTheCrowd = 256;
+
 // A copy of the content where the only level is level 20 with its crowd held at `crowd`.
 std::string MakeCrowdContent(const std::string& from, int crowd, int power, float width) {
   const fs::path to = MakeTempDir("bench_game_play_content");
@@ -171,10 +175,21 @@ std::string MakeCrowdContent(const std::string& from, int crowd, int power, floa
   upgrade(player);
   WriteJson(to / "Resources/Templates/Player.json", player);
   json scene = ReadJson(to / "scene.json");
+  // The pools sized for the crowd, as the shipped ones are for the shipped levels: enough
+  // enemies that a level's turnover never reaches a copy still in play (the pool would grow
+  // by one copy per request then), and tween records for every enemy's tweens at once.
+  const int enemies = std::max(crowd * kEnemiesPerHeldEnemy, 0);
+  const int tweens = crowd * kTweensPerHeldEnemy + kTweensBesideTheCrowd;
   std::function<void(json&)> setCount = [&](json& o) {
     if (o.contains("components"))
-      for (json& c : o["components"])
-        if (c.value("type", "") == "LevelManager") c["levelCount"] = 1;
+      for (json& c : o["components"]) {
+        const std::string type = c.value("type", "");
+        if (type == "LevelManager") c["levelCount"] = 1;
+        if (type == "ObjectPooler")
+          for (json& pool : c["pools"])
+            if (pool.value("tag", "") == "Enemy") pool["size"] = std::max(pool.value("size", 0), enemies);
+        if (type == "TweenSettings") c["capacity"] = std::max(c.value("capacity", 0), tweens);
+      }
     if (o.contains("children"))
       for (json& c : o["children"]) setCount(c);
   };

@@ -30,7 +30,7 @@ new_bin="$here/build/release/bench/game/bench_game_play"
 old_tree="${TMPDIR:-/tmp}/bench-base-$(git -C "$here" rev-parse --short "$base")"
 
 cmake --preset release -G Ninja -S "$here" >/dev/null
-cmake --build --preset release --target bench_game_play -j6 >/dev/null
+cmake --build --preset release --target bench_game_play -j5 >/dev/null
 
 if [ ! -d "$old_tree/src" ]; then
   mkdir -p "$old_tree/src"
@@ -40,7 +40,7 @@ rm -rf "$old_tree/src/bench/common" "$old_tree/src/bench/game"
 cp -r "$here/bench/common" "$here/bench/game" "$old_tree/src/bench/"
 cmake -S "$old_tree/src" -B "$old_tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
-cmake --build "$old_tree/build" --target bench_game_play -j6 >/dev/null
+cmake --build "$old_tree/build" --target bench_game_play -j5 >/dev/null
 old_bin="$old_tree/build/bench/game/bench_game_play"
 export GAME_CONTENT_DIR="$old_tree/src/content"
 

@@ -305,6 +305,9 @@ void Animator::OnCreated() {
   if (!controller.empty()) EnsureController();
 }
 
+void Animator::OnAttached() { world().Get<AnimatorSystem>().MakeRoomForAnimator(); }
+void Animator::OnDetached() { world().Get<AnimatorSystem>().AnimatorGone(); }
+
 void Animator::OnEnabled() {
   if (registered_) return;
   world().Get<AnimatorSystem>().Add(this);

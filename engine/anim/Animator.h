@@ -53,6 +53,8 @@ class Animator : public Component {
   void Advance(float dt);
 
   void OnCreated() override;
+  void OnAttached() override;
+  void OnDetached() override;
   void OnEnabled() override;
   void OnDisabled() override;
   void OnDestroyed() override;

@@ -12,6 +12,11 @@ AnimatorSystem::AnimatorSystem(World& world) : world_(world) {
 
 AnimatorSystem::~AnimatorSystem() { world_.RemoveHook(this); }
 
+void AnimatorSystem::MakeRoomForAnimator() {
+  // Taken in doublings as animators are attached (loads), so going live in play never grows it.
+  if (animators_.capacity() < ++existing_) animators_.reserve(std::max(existing_, 2 * animators_.capacity()));
+}
+
 void AnimatorSystem::Add(Animator* a) { animators_.push_back(a); }
 
 void AnimatorSystem::Remove(Animator* a) {

@@ -14,6 +14,8 @@ class AnimatorSystem : public Service, public StageHook {
   ~AnimatorSystem() override;
   void RunStage(Stage stage) override;
 
+  void MakeRoomForAnimator();  // one more exists (called when one is attached)
+  void AnimatorGone() { --existing_; }
   void Add(Animator* a);
   void Remove(Animator* a);
   size_t count() const;
@@ -21,6 +23,7 @@ class AnimatorSystem : public Service, public StageHook {
  private:
   World& world_;
   std::vector<Animator*> animators_;
+  size_t existing_ = 0;  // ever attached: at most this many live
   bool ticking_ = false;
   bool removed_ = false;
 };

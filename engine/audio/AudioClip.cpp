@@ -22,7 +22,7 @@ std::shared_ptr<const PcmSamples> BuiltIn(const std::string& name) {
   if (samples.empty()) return nullptr;
   auto pcm = std::make_shared<PcmSamples>();
   pcm->samples = std::move(samples);
-  pcm->sampleRate = kSynthSampleRate;
+  pcm->sampleRate = SynthesizedSampleRate(name);
   cache.emplace(name, pcm);
   return pcm;
 }

@@ -17,6 +17,9 @@ class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   virtual AudioVoice Play(const AudioClip& clip, float volume) = 0;
+  // Plays the clip over and over until its voice is stopped (music). A device that cannot
+  // loop plays it once.
+  virtual AudioVoice PlayLooping(const AudioClip& clip, float volume) { return Play(clip, volume); }
   // Stops one voice early; a finished or unknown voice is ignored.
   virtual void Stop(AudioVoice /*voice*/) {}
 };
@@ -29,8 +32,10 @@ class SilentAudioDevice : public AudioDevice {
   struct PlayRecord {
     std::string clip;
     float volume;
+    bool looping = false;
   };
   AudioVoice Play(const AudioClip& clip, float volume) override;
+  AudioVoice PlayLooping(const AudioClip& clip, float volume) override;
   void Stop(AudioVoice voice) override;
 
   int playCount() const { return playCount_; }
@@ -39,6 +44,7 @@ class SilentAudioDevice : public AudioDevice {
   void Clear();
 
  private:
+  AudioVoice Record(const AudioClip& clip, float volume, bool looping);
   std::vector<PlayRecord> plays_;
   std::vector<AudioVoice> stopped_;
   int playCount_ = 0;

@@ -14,11 +14,15 @@ class AudioOutput : public Service {
 
   AudioDevice& device() { return *device_; }
   void Install(std::unique_ptr<AudioDevice> device);  // null: back to silence
+  // Counts the installs: a voice started on an earlier device is gone (a looping sound
+  // must be started again on the new one).
+  int generation() const { return generation_; }
   // The installed device if it is the silent one (tests count its plays), else null.
   SilentAudioDevice* silent();
 
  private:
   std::unique_ptr<AudioDevice> device_;
+  int generation_ = 0;
 };
 
 }  // namespace eng

@@ -190,6 +190,56 @@ std::vector<int16_t> Fail() {
   return out;
 }
 
+// The music: a quiet four-chord loop (C, G, Am, F, two seconds each) of a soft pad, a plucked
+// arpeggio in eighths and a bass on the first and third beats, 8 s. Every note that rings past
+// the end is mixed into the start, so the loop has no seam.
+std::vector<int16_t> Music() {
+  constexpr double kBar = 2.0, kLoop = 4 * kBar;
+  const size_t n = size_t(kLoop * kMusicSampleRate);
+  std::vector<double> mix(n, 0.0);
+  // Sines and decays by recurrence (a turning phasor, a running product) instead of a sin and
+  // an exp per sample: the loop is long, and it is made at the first touch.
+  auto note = [&](double at, double freq, double length, double gain, double attack, double decay, double release,
+                  double overtone) {
+    const size_t first = size_t(at * kMusicSampleRate);
+    const size_t count = size_t(length * kMusicSampleRate);
+    const double step = kTwoPi * freq / kMusicSampleRate;
+    const double c1 = std::cos(step), s1 = std::sin(step), c3 = std::cos(3 * step), s3 = std::sin(3 * step);
+    const double fall = std::exp(-decay / kMusicSampleRate);
+    const double rise = 1.0 / (attack * kMusicSampleRate), sink = 1.0 / (release * kMusicSampleRate);
+    double x1 = 1, y1 = 0, x3 = 1, y3 = 0, env = gain;
+    size_t at_ = first % n;
+    for (size_t i = 0; i < count; ++i, at_ = at_ + 1 == n ? 0 : at_ + 1) {
+      const double shape = std::min(1.0, double(i) * rise) * std::min(1.0, double(count - i) * sink);
+      mix[at_] += env * shape * (y1 + overtone * y3);
+      const double nx1 = x1 * c1 - y1 * s1, nx3 = x3 * c3 - y3 * s3;
+      y1 = x1 * s1 + y1 * c1;
+      y3 = x3 * s3 + y3 * c3;
+      x1 = nx1;
+      x3 = nx3;
+      env *= fall;
+    }
+  };
+  // Chord tones (Hz) and the bass root of each bar.
+  const double chords[4][3] = {{261.63, 329.63, 392.00}, {246.94, 293.66, 392.00},
+                               {220.00, 261.63, 329.63}, {220.00, 261.63, 349.23}};
+  const double bass[4] = {130.81, 98.00, 110.00, 87.31};
+  const int arpeggio[8] = {0, 1, 2, 1, 3, 2, 1, 2};  // 3: the root an octave up
+  for (int bar = 0; bar < 4; ++bar) {
+    const double start = bar * kBar;
+    for (double f : chords[bar]) note(start, f, kBar + 0.4, 0.055, 0.3, 0.15, 0.45, 0.12);
+    for (int k = 0; k < 8; ++k) {
+      const int tone = arpeggio[k];
+      const double f = 2 * (tone == 3 ? 2 * chords[bar][0] : chords[bar][tone]);
+      note(start + 0.25 * k, f, 0.3, 0.075, 0.004, 12, 0.02, 0.0);
+    }
+    for (int beat : {0, 2}) note(start + 0.5 * beat, bass[bar], 0.5, 0.15, 0.006, 5, 0.05, 0.35);
+  }
+  std::vector<int16_t> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = ToPcm(mix[i]);
+  return out;
+}
+
 }  // namespace
 
 std::vector<int16_t> SynthesizeClip(std::string_view name) {
@@ -204,7 +254,10 @@ std::vector<int16_t> SynthesizeClip(std::string_view name) {
   if (name == "deny") return Deny();
   if (name == "win") return Win();
   if (name == "fail") return Fail();
+  if (name == "music") return Music();
   return {};
 }
+
+int SynthesizedSampleRate(std::string_view name) { return name == "music" ? kMusicSampleRate : kSynthSampleRate; }
 
 }  // namespace eng

@@ -3,10 +3,13 @@
 
 namespace eng {
 
-AudioVoice SilentAudioDevice::Play(const AudioClip& clip, float volume) {
+AudioVoice SilentAudioDevice::Play(const AudioClip& clip, float volume) { return Record(clip, volume, false); }
+AudioVoice SilentAudioDevice::PlayLooping(const AudioClip& clip, float volume) { return Record(clip, volume, true); }
+
+AudioVoice SilentAudioDevice::Record(const AudioClip& clip, float volume, bool looping) {
   ++playCount_;
   if (plays_.capacity() == 0) plays_.reserve(kMaxRecords);  // once, not a doubling now and then in play
-  if (plays_.size() < kMaxRecords) plays_.push_back({clip.name, volume});
+  if (plays_.size() < kMaxRecords) plays_.push_back({clip.name, volume, looping});
   AudioVoice v = next_++;
   if (next_ == 0) next_ = 1;
   return v;

@@ -49,6 +49,12 @@ class Component {
   void StopRoutine(RoutineHandle& handle);
   void StopAllRoutines();
 
+  // Engine modules only: the component was just attached to its object, which is during a
+  // load or an AddComponent, before any other callback. A module that keeps a list of live
+  // components of a kind takes room here for every one that exists, so switching them on in
+  // play never grows its list.
+  virtual void OnAttached() {}
+  virtual void OnDetached() {}  // its object is being destroyed: the room can go to others
   virtual void OnCreated() {}
   virtual void OnEnabled() {}
   virtual void OnDisabled() {}

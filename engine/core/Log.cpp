@@ -22,6 +22,9 @@ constexpr size_t kMaxKeptLines = 20000;
 
 void Log(std::string_view line) {
   auto& s = State();
+  // Room for every kept line from the first, so logging in play never grows the list (a
+  // short line lives inside its string).
+  if (s.lines.capacity() < kMaxKeptLines) s.lines.reserve(kMaxKeptLines);
   if (s.lines.size() >= kMaxKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
   s.lines.emplace_back(line);
   if (!s.echo) return;

@@ -8,15 +8,29 @@ namespace {
 
 // Coroutine frames of one size class come back to a free list, so a routine started in
 // steady play reuses an earlier frame instead of allocating.
+constexpr int kSizeClasses = 32;  // 64-byte size classes up to 2 KB
 struct FramePool {
-  std::vector<void*> free[8];  // 64-byte size classes up to 512 bytes
+  FramePool() {
+    // Room for many frames of each class at once, so handing one back never grows a list.
+    for (auto& list : free) list.reserve(256);
+    // The small classes hold nearly every routine (a wait loop is a few dozen bytes) and one
+    // may run per live object, such as every thrown smasher's nudger: frames for a level's
+    // worth are made now, so a level busier than any before does not allocate in play.
+    for (int c = 0; c < kPremadeClasses; ++c) {
+      free[c].reserve(kPremadeFrames * 2);
+      for (int i = 0; i < kPremadeFrames; ++i) free[c].push_back(::operator new(std::size_t(c + 1) * 64));
+    }
+  }
+  static constexpr int kPremadeClasses = 4;  // frames of up to 256 bytes
+  static constexpr int kPremadeFrames = 384;
+  std::vector<void*> free[kSizeClasses];
 };
 // Never destroyed: routines may end during static destruction.
 FramePool& Pool() {
   static FramePool* pool = new FramePool;
   return *pool;
 }
-int SizeClass(std::size_t size) { return size <= 512 ? int((size + 63) / 64) - 1 : -1; }
+int SizeClass(std::size_t size) { return size <= kSizeClasses * 64 ? int((size + 63) / 64) - 1 : -1; }
 
 }  // namespace
 

@@ -41,6 +41,9 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   } else {
     index = uint32_t(slots_.size());
     slots_.push_back({});
+    // Made with the object (a load), the room to free it later: a level torn down at the end
+    // of a frame then allocates nothing in that frame.
+    if (freeSlots_.capacity() < slots_.capacity()) freeSlots_.reserve(slots_.capacity());
   }
   Slot& slot = slots_[index];
   slot.object = std::make_unique<GameObject>(this, ObjectId{index, slot.generation}, std::move(name));
@@ -88,6 +91,7 @@ void World::EndBatch() {
 }
 
 void World::OnComponentAttached(Component* c) {
+  c->OnAttached();
   if (!freeComponentSlots_.empty()) {
     c->slot_ = freeComponentSlots_.back();
     freeComponentSlots_.pop_back();
@@ -95,6 +99,7 @@ void World::OnComponentAttached(Component* c) {
   } else {
     c->slot_ = uint32_t(components_.size());
     components_.push_back(c);
+    if (freeComponentSlots_.capacity() < components_.capacity()) freeComponentSlots_.reserve(components_.capacity());
     if (runningFrame_.size() * 64 < components_.size()) {
       runningFixed_.push_back(0);
       runningFrame_.push_back(0);
@@ -189,6 +194,7 @@ void World::Destroy(GameObject* object) {
   if (!object || object->destroyPending_ || !Resolve(object->id_)) return;
   object->destroyPending_ = true;
   destroyQueue_.push_back(object);
+  if (destroyingIds_.capacity() < destroyQueue_.capacity()) destroyingIds_.reserve(destroyQueue_.capacity());
 }
 
 void World::DetachFromParent(GameObject* o) {
@@ -214,12 +220,10 @@ void World::DestroyNow(GameObject* o) {
     if (c->created_) c->OnDestroyed();
   for (auto& c : o->components_) {
     Component* comp = c.get();
+    comp->OnDetached();
     StopAllRoutines(comp);
     CancelInvoke(comp, {});
     if (comp->slot_ != UINT32_MAX) {
-      // Room for every slot at once, so a level's teardown does not grow the list in play.
-      if (freeComponentSlots_.size() == freeComponentSlots_.capacity())
-        freeComponentSlots_.reserve(components_.size());
       components_[comp->slot_] = nullptr;
       freeComponentSlots_.push_back(comp->slot_);
     }
@@ -234,7 +238,6 @@ void World::DestroyNow(GameObject* o) {
   ++s.generation;
   ++destroyEpoch_;
   std::unique_ptr<GameObject> dead = std::move(s.object);
-  if (freeSlots_.size() == freeSlots_.capacity()) freeSlots_.reserve(slots_.size());
   freeSlots_.push_back(index);
   dead.reset();
 }

@@ -16,6 +16,8 @@ class Collider : public Component {
   virtual Box3 bounds() const = 0;  // world space
   Rigidbody* attachedRigidbody() const { return body_; }
 
+  void OnAttached() override;
+  void OnDetached() override;
   void OnEnabled() override;
   void OnDisabled() override;
 

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/World.h"
 
 namespace eng {
 
@@ -25,9 +26,13 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
 Vec3 Rigidbody::position() const { return transform().position(); }
 void Rigidbody::SetPosition(Vec3 p) { transform().SetPosition(p); }
 void Rigidbody::MovePosition(Vec3 p) { transform().SetPosition(p); }
+void Rigidbody::OnAttached() { world().Get<PhysicsSystem>().MakeRoomForBody(); }
+void Rigidbody::OnDetached() { world().Get<PhysicsSystem>().BodyGone(); }
 void Rigidbody::OnEnabled() { world().Get<PhysicsSystem>().Add(this); }
 void Rigidbody::OnDisabled() { world().Get<PhysicsSystem>().Remove(this); }
 
+void Collider::OnAttached() { world().Get<PhysicsSystem>().MakeRoomForCollider(); }
+void Collider::OnDetached() { world().Get<PhysicsSystem>().ColliderGone(); }
 void Collider::OnEnabled() { world().Get<PhysicsSystem>().Add(this); }
 void Collider::OnDisabled() { world().Get<PhysicsSystem>().Remove(this); }
 
@@ -66,12 +71,30 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   world_.AddHook(Stage::Physics, this);
   colliders_.reserve(512);
   entries_.reserve(512);
-  pairs_.Reserve(512);
-  nextPairs_.Reserve(512);
-  contacts_.reserve(128);
+  // A packed crowd of hundreds overlaps in thousands of pairs; room for them from the start.
+  pairs_.Reserve(4096);
+  nextPairs_.Reserve(4096);
+  contacts_.reserve(1024);
 }
 
 PhysicsSystem::~PhysicsSystem() { world_.RemoveHook(this); }
+
+namespace {
+// Room for `existing` entries, taken in doublings when attachments pass it: the lists then
+// never grow when components go live in play.
+template <class T>
+void RoomFor(std::vector<T>& list, size_t existing) {
+  if (list.capacity() < existing) list.reserve(std::max(existing, 2 * list.capacity()));
+}
+}  // namespace
+
+void PhysicsSystem::MakeRoomForCollider() {
+  ++existingColliders_;
+  RoomFor(colliders_, existingColliders_);
+  RoomFor(entries_, existingColliders_);
+}
+
+void PhysicsSystem::MakeRoomForBody() { RoomFor(bodies_, ++existingBodies_); }
 
 void PhysicsSystem::Add(Collider* c) {
   c->body_ = c->gameObject().GetComponentInParent<Rigidbody>();

@@ -21,6 +21,11 @@ class PhysicsSystem : public Service, public StageHook {
   ~PhysicsSystem() override;
   void RunStage(Stage stage) override;
 
+  // Room for one more existing collider or body (called when one is attached).
+  void MakeRoomForCollider();
+  void MakeRoomForBody();
+  void ColliderGone() { --existingColliders_; }
+  void BodyGone() { --existingBodies_; }
   void Add(Collider* c);
   void Remove(Collider* c);
   void Add(Rigidbody* b);
@@ -50,6 +55,7 @@ class PhysicsSystem : public Service, public StageHook {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Entry> entries_;  // every collider, in last step's sweep order
+  size_t existingColliders_ = 0, existingBodies_ = 0;  // ever attached: at most this many live
   int sortAxis_ = -1;
   PairSet pairs_, nextPairs_;  // overlapping pairs after the last step, and being found now
   std::vector<NewContact> contacts_;  // the ones that began this step, by pair key

@@ -16,6 +16,8 @@ class Rigidbody : public Component {
   Vec3 position() const;
   void SetPosition(Vec3 p);   // placed at once
   void MovePosition(Vec3 p);  // same here: there is no interpolation
+  void OnAttached() override;
+  void OnDetached() override;
   void OnEnabled() override;
   void OnDisabled() override;
 };

@@ -17,9 +17,11 @@ class FileAnalytics : public Analytics {
                          uint64_t maxBytes = JsonLinesFile::kDefaultMaxBytes);
   void CustomEvent(std::string_view name, const AnalyticsParams& params) override;
   const JsonLinesFile& file() const { return file_; }
+  void Flush() { file_.Flush(); }  // every event so far is in the file
 
  private:
   JsonLinesFile file_;
+  std::string line_;  // each event's line is built here, in place
 };
 
 // The publisher's reports as JSON lines in <dir>/publisher_analytics.jsonl:
@@ -33,10 +35,12 @@ class FilePublisherAnalytics : public PublisherAnalytics {
   void LevelCompleted(int level) override { Write("LevelCompleted", level); }
   void LevelFailed(int level) override { Write("LevelFailed", level); }
   const JsonLinesFile& file() const { return file_; }
+  void Flush() { file_.Flush(); }  // every report so far is in the file
 
  private:
   void Write(const char* event, int level);
   JsonLinesFile file_;
+  std::string line_;
 };
 
 }  // namespace eng

@@ -9,8 +9,11 @@ namespace eng {
 // past this many the older half goes, as with the log.
 inline constexpr size_t kMostRecordsKept = 1000;
 
+// Called after each record is added. The list has room for the most it ever keeps from its
+// first record on, so recording in play does not grow it.
 template <class T>
 void KeepRecent(std::vector<T>& records) {
+  if (records.capacity() < kMostRecordsKept + 1) records.reserve(kMostRecordsKept + 1);
   if (records.size() > kMostRecordsKept)
     records.erase(records.begin(), records.begin() + std::ptrdiff_t(records.size() / 2));
 }

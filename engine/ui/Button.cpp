@@ -27,11 +27,10 @@ void Button::Reflect(TypeBuilder<Button>& t) {
 void Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return;
   // A binding may load a level that destroys this button; copy what the loop needs.
+  RememberTargets();
   std::vector<ButtonBinding> bindings = onClick;
   std::vector<std::function<void()>> listeners = listeners_;
   std::string where = gameObject().path();
-  RememberTargets();
-  std::vector<ObjectId> ids = targetIds_;
   World& w = world();
   for (size_t i = 0; i < bindings.size(); ++i) {
     const ButtonBinding& b = bindings[i];
@@ -44,7 +43,7 @@ void Button::Click() {
       continue;
     }
     // The target may have been destroyed since the load: check its id, never the pointer.
-    if (!w.IsAlive(b.target, ids[i])) {
+    if (!w.IsAlive(b.target, b.targetId)) {
       Logf("ui error: button %s: the target of \"%s\" is gone", where.c_str(), b.method.c_str());
       continue;
     }
@@ -67,9 +66,11 @@ void Button::CallStatic(const ButtonBinding& b, const std::string& where) {
 }
 
 void Button::RememberTargets() {
-  if (targetIds_.size() > onClick.size()) targetIds_.resize(onClick.size());
-  for (size_t i = targetIds_.size(); i < onClick.size(); ++i)
-    targetIds_.push_back(onClick[i].target ? onClick[i].target->id() : ObjectId{});
+  for (ButtonBinding& b : onClick) {
+    if (b.targetRemembered) continue;
+    b.targetId = b.target ? b.target->id() : ObjectId{};
+    b.targetRemembered = true;
+  }
 }
 
 void Button::OnCreated() { RememberTargets(); }

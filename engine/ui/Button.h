@@ -21,6 +21,11 @@ struct ButtonBinding {
   std::string className;
   std::string method;
   MethodArgument argument;
+  // The target's id as first seen (after the load resolved it), so a target destroyed later
+  // is recognised without touching its freed object. Kept here, not in a list of its own, so
+  // a button first shown in play allocates nothing.
+  ObjectId targetId{};
+  bool targetRemembered = false;
 };
 
 // A clickable element: a press that begins on it and is released over it calls every binding
@@ -43,11 +48,8 @@ class Button : public Component, public IPointerClickHandler {
   void OnCreated() override;
 
  private:
-  // The targets' ids as first seen (after the load resolved them), so a target destroyed
-  // later is recognised without touching its freed object.
   void RememberTargets();
   void CallStatic(const ButtonBinding& b, const std::string& where);
-  std::vector<ObjectId> targetIds_;
   std::vector<std::function<void()>> listeners_;
 };
 

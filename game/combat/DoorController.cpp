@@ -138,11 +138,14 @@ void DoorController::ShowPass(float before, float after, eng::Vec3 runnerPos) {
     pop->SetColor(colour);
     pop->gameObject().SetActive(true);
     eng::KillTweensOf(&pop->gameObject(), false);
-    const eng::Color from = colour;
-    eng::DoFloat(pop->gameObject(), 0, 1, kPopSeconds, [pop, from](float t) {
+    // The pop keeps its colour's red, green and blue; only its alpha is captured, so the
+    // callback fits std::function's own buffer and a gate's pass allocates nothing.
+    const float alpha = colour.a;
+    eng::DoFloat(pop->gameObject(), 0, 1, kPopSeconds, [pop, alpha](float t) {
       const float grow = 1 + 0.45f * t;
       pop->transform().SetLocalScale({grow, grow, 1});
-      pop->SetColor({from.r, from.g, from.b, from.a * (1 - t)});
+      const eng::Color now = pop->color;
+      pop->SetColor({now.r, now.g, now.b, alpha * (1 - t)});
     }).SetEase(eng::Easing::OutQuad).OnComplete([pop] { pop->gameObject().SetActive(false); });
   }
   if (UIManager* ui = UIManager::Instance) {

@@ -85,11 +85,17 @@ void PlayerShootingController::OnFrame() {
 
 void PlayerShootingController::PrepareSmashers() {
   preparedSmashers_.clear();
+  mostThrownInALevel_ = std::max(mostThrownInALevel_, thrownThisLevel_);
+  thrownThisLevel_ = 0;
   if (!smasherPrefab || smashersMadeWithLevel <= 0) return;
   eng::Transform* parent = LevelManager::Instance ? LevelManager::Instance->GetLevelTransform() : nullptr;
-  preparedSmashers_.reserve(size_t(smashersMadeWithLevel));
+  const int32_t count = std::max(smashersMadeWithLevel, 2 * mostThrownInALevel_);
+  preparedSmashers_.reserve(size_t(count));
+  // The level's throws and their end-of-level walk have room too.
+  smashers.reserve(size_t(count));
+  disableScratch_.reserve(size_t(count));
   eng::World& w = world();
-  for (int32_t i = 0; i < smashersMadeWithLevel; ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     // Switched off inside the batch, the copy gets no callbacks until a throw switches it on:
     // then it is created, enabled and first run just as a copy made at that moment.
     w.BeginBatch();
@@ -118,6 +124,7 @@ void PlayerShootingController::Shoot() {
   eng::Transform* parent = LevelManager::Instance ? LevelManager::Instance->GetLevelTransform() : nullptr;
   const eng::Vec3 at = spawnPoint ? spawnPoint->position() : transform().position();
   eng::GameObject* copy = TakePreparedSmasher(parent);
+  ++thrownThisLevel_;
   if (copy) {
     copy->transform().SetPosition(at);
     copy->transform().SetRotation(eng::Quat::Identity());

@@ -26,9 +26,12 @@ class PlayerShootingController : public eng::Component {
 
   // One smasher under the level in play, armed 0.1 s later with the stats of that moment.
   void Shoot();
-  // Makes `smashersMadeWithLevel` copies of the smasher template under the level just loaded,
-  // inactive, so that a throw takes a copy nobody has used instead of building one in the
-  // frame. Each copy is still used once: a thrown smasher stays with its level.
+  // Makes copies of the smasher template under the level just loaded, inactive, so that a
+  // throw takes a copy nobody has used instead of building one in the frame: at least
+  // `smashersMadeWithLevel`, and twice the most thrown in one level so far,
+  // since a player who throws faster than the content foresaw would otherwise build copies
+  // in play for the rest of the session. Each copy is still used once: a thrown smasher
+  // stays with its level.
   void PrepareSmashers();
   // addition: add changement to the current value; otherwise set it. Results are clamped.
   void ChangeWidth(float changement, bool addition);
@@ -74,6 +77,8 @@ class PlayerShootingController : public eng::Component {
   int32_t smashersMadeWithLevel = 0;
 
   std::vector<eng::ObjectId> preparedSmashers_;  // unused copies under the current level
+  int32_t thrownThisLevel_ = 0;
+  int32_t mostThrownInALevel_ = 0;
 
   std::vector<SmasherController*> disableScratch_;
 };

@@ -113,7 +113,13 @@ void IncrementalButton::OnClickLocked() {
 void IncrementalButton::OnClick() {
   if (!OffersPurchase()) return;
   MoneyManager* money = Required(MoneyManager::Instance, "MoneyManager");
-  if (!money || money->totalMoney < currentCost) return;
+  if (!money) return;
+  if (money->totalMoney < currentCost) {
+    // A card whose not-enough image was not refreshed after the balance fell: the same "no"
+    // as a press on the image, never a silent tap.
+    OnClickLocked();
+    return;
+  }
   const float before = money->totalMoney;
   {
     // The price paid and the level bought reach the disk together or not at all: a kill

@@ -31,6 +31,9 @@ class IncrementalButton : public eng::Component, public eng::IPointerDownHandler
   void OnClickLocked();
   // Shows the not-enough image while the upgrade cannot be bought (or is complete).
   void CheckMoneyEnough();
+  // Re-colours the card for the balance now, leaving the not-enough image as it is: every
+  // change of the balance does this for every card, so no card looks buyable when it is not.
+  void RefreshLook() { ApplyLook(); }
   // Sets the level and its price without applying any effect; saves the level if asked.
   void SetLevel(int level, bool save);
   // The highest level purchases can reach: the first whose price is no longer a finite

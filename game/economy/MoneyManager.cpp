@@ -122,6 +122,10 @@ void MoneyManager::UpdateOthers() {
     b->CheckMoneyEnough();
   if (auto* b = Required(IncrementalWidthController::Instance, "IncrementalWidthController"))
     b->CheckMoneyEnough();
+  // Income and length keep their not-enough images until they refresh themselves, but their
+  // colours follow the balance, so a card never looks affordable when it is not.
+  if (auto* b = IncrementalIncomeController::Instance) b->RefreshLook();
+  if (auto* b = IncrementalLengthController::Instance) b->RefreshLook();
 }
 
 void MoneyManager::Send3dMoneyObjectsToUI(float moneyVal, std::vector<eng::Vec3> comingPositions) {

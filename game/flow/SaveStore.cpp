@@ -34,6 +34,8 @@ constexpr const char* kLockName = "saves.lock";
 constexpr const char* kJournalName = "saves.journal";
 // Room for any number or boolean stream, so saving one never allocates.
 constexpr size_t kSmallValueBytes = 64;
+// More keys than the game saves (about a dozen); more only grow the writer's lists.
+constexpr size_t kRoomForKeys = 64;
 
 std::string TemporaryName(const std::string& path) {
   return path + "." + std::to_string(::getpid()) + ".tmp";
@@ -64,6 +66,13 @@ struct Slot {
 
 class Store {
  public:
+  Store() {
+    // The writer's lists have room for a batch of every key the game has and the journal of
+    // it, so the writer allocates nothing while the game plays either.
+    batch_.reserve(kRoomForKeys);
+    entries_.reserve(kRoomForKeys);
+    journalBytes_.reserve(kRoomForKeys * (kSmallValueBytes + 64));
+  }
   ~Store() { Shutdown(); }
 
   void Put(std::string_view name, const std::string& extension, const uint8_t* data, size_t size) {

@@ -28,6 +28,8 @@ constexpr const char* kIsMoving = "isMoving";
 constexpr const char* kShootingSpeed = "shootingSpeed";
 constexpr const char* kIdleState = "Idle";
 constexpr int kThrowingLayer = 1;
+// How far ahead a knock-down throws the model, in world units: past the crowd's first figures.
+constexpr float kKnockDownShove = 2.0f;
 
 // The bulge's path in the character's local space.
 constexpr eng::Vec3 kBulgeStart{0, -0.33f, 0};
@@ -68,7 +70,11 @@ void PlayerVisualController::KnockDown() {
   StopShooting();
   eng::Transform& model = animator->transform();
   eng::KillTweensOf(model, false);
-  // Hit from behind: the top tips towards +Z and the body flattens a little as it lands.
+  if (!knockedDown_) standingPosition_ = model.localPosition();
+  knockedDown_ = true;
+  // Hit from behind: shoved ahead of the crowd, whose figures would otherwise stand in front of
+  // it on screen, the top tips towards +Z and the body flattens a little as it lands.
+  eng::DoLocalMove(model, standingPosition_ + eng::Vec3{0, 0, kKnockDownShove}, 0.4f).SetEase(eng::Easing::OutQuad);
   eng::DoLocalRotate(model, eng::Vec3{82, 0, 0}, 0.45f).SetEase(eng::Easing::OutBounce);
   eng::DoScale(model, eng::Vec3{1.15f, 0.8f, 1.15f}, 0.2f).SetEase(eng::Easing::OutQuad).SetDelay(0.3f);
 }
@@ -77,6 +83,8 @@ void PlayerVisualController::ResetVisual() {
   if (!animator) return;
   eng::Transform& model = animator->transform();
   eng::KillTweensOf(model, false);
+  if (knockedDown_) model.SetLocalPosition(standingPosition_);
+  knockedDown_ = false;
   model.SetLocalRotation(eng::Quat::Identity());
   model.SetLocalScale({1, 1, 1});
   animator->SetBool(kIsMoving, false);

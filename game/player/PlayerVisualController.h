@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/math/Vec.h"
 
 namespace eng {
 class Animator;
@@ -23,7 +24,8 @@ class PlayerVisualController : public eng::Component {
   void SetShootingAnimSpeed(float shootingSpeed);
   void ResetVisual();
   void MoveBulge();
-  // The runner is caught: the model tips forward onto the track with a bounce.
+  // The runner is caught: the model is shoved forward, clear of the crowd that caught it, and
+  // tips onto the track with a bounce.
   void KnockDown();
 
   eng::Animator* GetAnimator() const { return animator; }
@@ -35,6 +37,9 @@ class PlayerVisualController : public eng::Component {
   eng::Animator* animator = nullptr;
   eng::Transform* bulge = nullptr;
   float bulgeSpeed = 1;
+  // Where the model stood before a knock-down moved it; a reset puts it back.
+  bool knockedDown_ = false;
+  eng::Vec3 standingPosition_{};
 };
 
 }  // namespace game

@@ -33,6 +33,9 @@ void SoundManager::OnCreated() {
     clipPool[s.tag] = s.clip;
     sourcePool[s.tag] = s.audioSource;
   }
+  // Every clip is made now, with the scene, not at its first play in the middle of a level.
+  for (auto& [tag, clips] : clipPool)
+    for (const eng::AudioClip& clip : clips) clip.LoadSamples();
 }
 
 void SoundManager::OnFirstRun() { soundOn = SaveSystem<bool>::Load("sound", true); }

@@ -152,6 +152,7 @@ void UIManager::OnDestroyed() {
 
 void UIManager::OnFirstRun() {
   if (!coinPrefab) return;
+  coinPool.reserve(size_t(kCoinPoolSize));
   for (int i = 0; i < kCoinPoolSize; ++i)
     if (eng::RectTransform* coin = SpawnCoin()) coinPool.push_back(coin);
 }
@@ -159,7 +160,7 @@ void UIManager::OnFirstRun() {
 // --- Labels ---------------------------------------------------------------------------
 
 void UIManager::UpdateLevelText(int levelNum) {
-  if (levelText) levelText->SetText(ReplaceAll(levelTextStr, "{levelNum}", std::to_string(levelNum)));
+  if (levelText) ui_format::ReplaceAllInto(levelText->text, levelTextStr, "{levelNum}", std::to_string(levelNum));
 }
 
 void UIManager::ShowNoLevelToPlay() {
@@ -170,7 +171,7 @@ void UIManager::UpdateCollectableCounter(float totalMoney) {
   // A count-down still running would overwrite the new balance when it ends.
   if (totalMoneyText) eng::KillTweensOf(&totalMoneyText->gameObject(), false);
   if (totalMoneyText)
-    totalMoneyText->SetText(ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney)));
+    ui_format::ReplaceAllInto(totalMoneyText->text, totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney));
 }
 
 void UIManager::SetAreaNameText(const std::string& areaName) {
@@ -185,18 +186,18 @@ void UIManager::SetTutorialText(const std::string& message, bool enabled) {
 
 void UIManager::SetPlayerLevelTracker(float normalizedXP, int levelNum) {
   if (playerLevelText)
-    playerLevelText->SetText(ReplaceAll(playerLevelTextStr, "{levelNum}", std::to_string(levelNum)));
+    ui_format::ReplaceAllInto(playerLevelText->text, playerLevelTextStr, "{levelNum}", std::to_string(levelNum));
   if (playerLevelFilledBar) playerLevelFilledBar->SetFillAmount(normalizedXP);
 }
 
 void UIManager::SetCompletionText(float completionRate) {
   if (completionText)
-    completionText->SetText(ReplaceAll(completionString, "{value}", GeneralNumberText(completionRate)));
+    ui_format::ReplaceAllInto(completionText->text, completionString, "{value}", GeneralNumberText(completionRate));
 }
 
 void UIManager::SetMonenyEarnedText(float moneyVal) {
   if (completionText)
-    completionText->SetText(ReplaceAll(moneyEarnedString, "{value}", GameManager::KiloFormat(moneyVal)));
+    ui_format::ReplaceAllInto(completionText->text, moneyEarnedString, "{value}", GameManager::KiloFormat(moneyVal));
 }
 
 void UIManager::UpdateTotalMoneyText(float totalMoney) {
@@ -352,8 +353,8 @@ void UIManager::FloatMoneyText(eng::Vec3 worldPos, float moneyAmount) {
   const size_t i = size_t(currentFloatingMoneyTextIndex);
   if (i < floatingMoneyTexts.size() && i < floatingMoneyTextRectTransforms.size() && floatingMoneyTexts[i] &&
       floatingMoneyTextRectTransforms[i]) {
-    floatingMoneyTexts[i]->SetText(
-        ReplaceAll(floatingMoneyTextStr, "{money}", GameManager::KiloFormat(moneyAmount)));
+    ui_format::ReplaceAllInto(floatingMoneyTexts[i]->text, floatingMoneyTextStr, "{money}",
+                              GameManager::KiloFormat(moneyAmount));
     eng::Transform& rect = floatingMoneyTextRectTransforms[i]->transform();
     rect.SetPosition({s.x, s.y, 0});
     eng::KillTweensOf(rect, false);
@@ -373,7 +374,7 @@ void UIManager::FloatXpText(float xpVal, eng::Vec3 worldPos) {
   if (j < floatingXpTexts.size() && j < floatingXpTextRectTransforms.size() && floatingXpTexts[j] &&
       floatingXpTextRectTransforms[j]) {
     eng::UIText& text = *floatingXpTexts[j];
-    text.SetText(ReplaceAll(floatingXpTextStr, "{value}", GeneralNumberText(xpVal)));
+    ui_format::ReplaceAllInto(text.text, floatingXpTextStr, "{value}", GeneralNumberText(xpVal));
     eng::Transform& rect = floatingXpTextRectTransforms[j]->transform();
     rect.SetPosition({s.x, s.y, 0});
     eng::KillTweensOf(rect, false);

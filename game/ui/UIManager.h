@@ -1,10 +1,10 @@
 #pragma once
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/content/Prefab.h"
 #include "engine/core/Component.h"
+#include "engine/core/RingQueue.h"
 #include "engine/math/Vec.h"
 #include "engine/tween/Easing.h"
 
@@ -105,7 +105,7 @@ class UIManager : public eng::Component {
   eng::Vec3 GetTotalMoneyIconScreenPoint() const;
 
   // For tests and tools: every coin made so far, in order of last use.
-  const std::deque<eng::RectTransform*>& CoinPool() const { return coinPool; }
+  const eng::RingQueue<eng::RectTransform*>& CoinPool() const { return coinPool; }
   float CoinMovementTime() const { return coinMovementTime; }
   int FloatingMoneyTextIndex() const { return currentFloatingMoneyTextIndex; }
   int FloatingXpTextIndex() const { return currentFloatingXpTextIndex; }
@@ -163,7 +163,7 @@ class UIManager : public eng::Component {
   eng::Button* chooseButtonOnFinishMenu = nullptr;
   float valuePerCoin = 5;
   eng::Prefab coinPrefab;
-  std::deque<eng::RectTransform*> coinPool;
+  eng::RingQueue<eng::RectTransform*> coinPool;  // keeps its capacity: cycling coins allocates nothing
   float coinMovementTime = 2;
   eng::Easing coinMovementEase = eng::Easing::InBack;
   eng::UIText* completionText = nullptr;

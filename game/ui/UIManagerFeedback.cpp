@@ -57,9 +57,9 @@ void UIManager::CountMoneyDown(float from, float to) {
   eng::KillTweensOf(&counter->gameObject(), false);
   eng::DoFloat(counter->gameObject(), from, to, kCountDownSeconds, [this, counter](float v) {
     // Whole units on the way, the exact balance at the end.
-    counter->SetText(ui_format::ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(std::round(v))));
+    ui_format::ReplaceAllInto(counter->text, totalMoneyTextStr, "{money}", GameManager::KiloFormat(std::round(v)));
   }).SetEase(eng::Easing::OutQuad).OnComplete([this, counter, to] {
-    counter->SetText(ui_format::ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(to)));
+    ui_format::ReplaceAllInto(counter->text, totalMoneyTextStr, "{money}", GameManager::KiloFormat(to));
   });
 }
 

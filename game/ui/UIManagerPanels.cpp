@@ -18,6 +18,7 @@
 namespace game {
 
 using ui_format::ReplaceAll;
+using ui_format::ReplaceAllInto;
 using ui_format::SetShown;
 
 namespace {
@@ -52,8 +53,7 @@ void UIManager::ShowSuccessPanel() {
   SetShown(successPanel, true);
   PopIn(successPanel);
   if (successLevelText && LevelManager::Instance)
-    successLevelText->SetText(
-        ReplaceAll(successLevelTextStr, "{levelNum}", std::to_string(LevelManager::Instance->GetLevelNum())));
+    ui_format::ReplaceAllInto(successLevelText->text, successLevelTextStr, "{levelNum}", std::to_string(LevelManager::Instance->GetLevelNum()));
   // The money earned counts up from nothing while the panel settles.
   const float earned = MoneyEarnedThisRun();
   SetMonenyEarnedText(0);

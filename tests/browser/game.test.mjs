@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  repoRoot, requireSite, serveSiteForFile, setPageHidden, skipUnlessBrowserStack, touchscreen,
+  keepScale, repoRoot, requireSite, serveSiteForFile, setPageHidden, skipUnlessBrowserStack, touchscreen,
   waitForFirstFrame,
 } from './harness.mjs';
 import { countColours, decodePng } from './png.mjs';
@@ -36,7 +36,7 @@ const START = 'Start';
 const shared = serveSiteForFile(site);
 
 async function openGame() {
-  const context = await shared.browser.newContext(PHONE);
+  const context = await keepScale(await shared.browser.newContext(PHONE));
   const page = await context.newPage();
   const errors = [];
   const lines = [];
@@ -184,7 +184,7 @@ describe('play', () => {
 describe('number format', () => {
   test('money reads with the decimal separator of the browser\'s language', async () => {
     for (const [locale, text] of [['en-US', '1.5K$'], ['de-DE', '1,5K$']]) {
-      const context = await shared.browser.newContext({ ...PHONE, locale });
+      const context = await keepScale(await shared.browser.newContext({ ...PHONE, locale }));
       const page = await context.newPage();
       await page.goto(shared.server.url);
       await waitForFirstFrame(page, PLAY_TIMEOUT_MS);

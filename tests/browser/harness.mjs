@@ -125,6 +125,13 @@ export function serveSiteForFile(site) {
   return shared;
 }
 
+// Keeps the page's drawing scale fixed: on a slow software renderer the page would step it down
+// after a few seconds, and tests that read pixel positions or sizes expect the device's scale.
+export async function keepScale(context) {
+  await context.addInitScript(() => { window.gameFixedScale = true; });
+  return context;
+}
+
 export function requireSite(folder) {
   if (!existsSync(path.join(folder, 'index.html')) || !existsSync(path.join(folder, 'game.js'))) {
     throw new Error(`no web build in ${folder}: run bash scripts/build-web.sh`);

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  repoRoot, requireSite, serveSiteForFile, skipUnlessBrowserStack, waitForFirstFrame,
+  keepScale, repoRoot, requireSite, serveSiteForFile, skipUnlessBrowserStack, waitForFirstFrame,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
@@ -28,9 +28,12 @@ const PLAY_TIMEOUT_MS = 90000;
 
 const shared = serveSiteForFile(site);
 
-// A phone page; `prepare` runs on the fresh page before the game loads (insets, saves).
-async function openPhone({ insets = INSETS, initScript = null } = {}) {
+// A phone page; `initScript` runs on the fresh page before the game loads. The drawing scale
+// stays at 3 unless `fixedScale` is false (a slow software renderer would have the page step
+// it down, and the taps below are placed from device pixels).
+async function openPhone({ insets = INSETS, initScript = null, fixedScale = true } = {}) {
   const context = await shared.browser.newContext(PHONE);
+  if (fixedScale) await keepScale(context);
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
@@ -61,9 +64,9 @@ async function waitForState(page, predicate, what, timeout = PLAY_TIMEOUT_MS) {
 }
 
 // A tap at a rect of the state file (device pixels, origin bottom-left) in CSS pixels.
-function centreOf(rect) {
+function centreOf(rect, scale = SCALE) {
   const [x, y, w, h] = rect;
-  return [(x + w / 2) / SCALE, 844 - (y + h / 2) / SCALE];
+  return [(x + w / 2) / scale, 844 - (y + h / 2) / scale];
 }
 // Waits until the game has drawn `count` more frames (a slow software renderer may take a
 // while), so what was sent before has been handled.
@@ -146,6 +149,34 @@ describe('phone', () => {
     assert.ok(Math.abs(ends[0] - short) < 0.05, `a 100 px swipe moved the runner ${ends[0]}, not ${short.toFixed(3)}`);
     assert.ok(ends[1] >= 2.6, `a full-width swipe right left the runner at x ${ends[1]}`);
     assert.ok(ends[2] <= -2.6, `a full-width swipe left left the runner at x ${ends[2]}`);
+    await context.close();
+  });
+
+  test('a phone that cannot keep up draws at a lower scale, and the HUD and touches follow', async () => {
+    // Every frame made 40 ms slower than it is, so the page is slow on any machine.
+    const { context, page, touch } = await openPhone({
+      fixedScale: false,
+      initScript: () => {
+        const busy = () => { const end = performance.now() + 40; while (performance.now() < end); requestAnimationFrame(busy); };
+        requestAnimationFrame(busy);
+      },
+    });
+    await page.waitForFunction(() => window.gameDebug.scaleSteps.length >= 2, null, { timeout: PLAY_TIMEOUT_MS });
+    const steps = await page.evaluate(() => window.gameDebug.scaleSteps);
+    assert.deepEqual(steps.map((st) => [st.from, st.to]), [[3, 2], [2, 1.5]]);
+    for (const st of steps) assert.ok(st.medianMs > 25, `a step down at a median frame of ${st.medianMs} ms`);
+    const scale = 1.5;
+    const s = await waitForState(page, (st) => st.screen[0] === 390 * scale, 'the game to take the smaller buffer');
+    assert.deepEqual(s.screen, [390 * scale, 844 * scale]);
+    const [top, bottom] = [Math.round(INSETS.top * scale), Math.round(INSETS.bottom * scale)];  // whole pixels
+    assert.deepEqual(s.safeArea, [0, bottom, s.screen[0], s.screen[1] - top - bottom]);
+    const hud = s.rects['Canvas/SafeArea'];
+    assert.ok(hud[1] + hud[3] <= s.screen[1] - top + 0.5, 'the HUD frame stays below the notch');
+    // A tap placed from the new pixels reaches the switch: touches map to the new buffer.
+    await tap(page, touch, centreOf(s.rects['Canvas/SafeArea/SoundSwitch/On'], scale));
+    await waitForState(page, (st) => st.rects['Canvas/SafeArea/SoundSwitch/Off'], 'the switch to show "off"');
+    await page.waitForTimeout(2500);
+    assert.equal(await page.evaluate(() => window.gameDebug.scaleSteps.length), 2, 'the scale stops at 1.5');
     await context.close();
   });
 

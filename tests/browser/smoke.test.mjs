@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  launchChromiumProfile, repoRoot, requireSite, serveSiteForFile, setPageHidden,
+  keepScale, launchChromiumProfile, repoRoot, requireSite, serveSiteForFile, setPageHidden,
   skipUnlessBrowserStack, touchscreen, waitForFirstFrame,
 } from './harness.mjs';
 import { countColours, decodePng } from './png.mjs';
@@ -26,7 +26,7 @@ const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, has
 const shared = serveSiteForFile(site);
 
 async function openPage(options = PHONE) {
-  const context = await shared.browser.newContext(options);
+  const context = await keepScale(await shared.browser.newContext(options));
   const page = await context.newPage();
   const errors = [];
   const consoleLines = [];
@@ -108,7 +108,7 @@ describe('touch', () => {
   test('sound made before any touch is unlocked by the first touch', async () => {
     // Headless Chromium lets audio play without a gesture, so a stand-in context that starts
     // suspended, as on a phone, shows whether the page resumes it.
-    const context = await shared.browser.newContext(PHONE);
+    const context = await keepScale(await shared.browser.newContext(PHONE));
     await context.addInitScript(() => {
       window.AudioContext = class {
         constructor() { this.state = 'suspended'; }
@@ -175,7 +175,7 @@ describe('visibility', () => {
 
 describe('vibration, links and analytics', () => {
   async function withRecorders() {
-    const context = await shared.browser.newContext(PHONE);
+    const context = await keepScale(await shared.browser.newContext(PHONE));
     await context.addInitScript(() => {
       window.recorded = { vibrate: [], open: [] };
       navigator.vibrate = (pattern) => { window.recorded.vibrate.push(pattern); return true; };

@@ -50,6 +50,23 @@ TEST(ClipSynthTest, BuiltInSoundsAreShortCleanAndRepeatable) {
   EXPECT_TRUE(SynthesizeClip("").empty());
 }
 
+TEST(ClipSynthTest, TheMusicIsQuietAndLoopsWithoutASeam) {
+  const std::vector<int16_t> m = SynthesizeClip("music");
+  EXPECT_NEAR(float(m.size()) / SynthesizedSampleRate("music"), 8.0f, 0.01f);
+  EXPECT_NEAR(AudioClip::Named("music").length(), 8.0f, 0.01f) << "the clip knows its own rate";
+  int peak = 0, widestStep = 0;
+  for (size_t i = 0; i < m.size(); ++i) {
+    peak = std::max(peak, std::abs(int(m[i])));
+    if (i > 0) widestStep = std::max(widestStep, std::abs(int(m[i]) - int(m[i - 1])));
+  }
+  EXPECT_GT(peak, 32767 / 10) << "audible";
+  EXPECT_LT(peak, 32767 * 6 / 10) << "it stays under the game's sounds";
+  // Wrapping from the last sample to the first is no bigger a step than any inside the clip.
+  EXPECT_LE(std::abs(int(m.front()) - int(m.back())), widestStep);
+  EXPECT_GT(std::abs(int(m.front())), 0) << "notes ringing past the end sound at the start";
+  EXPECT_EQ(m, SynthesizeClip("music"));
+}
+
 TEST(AudioClipTest, NamedClipsShareTheirSamples) {
   AudioClip a = AudioClip::Named("pop");
   AudioClip b = AudioClip::Named("pop");
@@ -99,6 +116,30 @@ TEST_F(AudioTest, PlayRestartsTheSourcesOwnClipButNotItsOneShots) {
   EXPECT_EQ(device().stopped()[0], 2u) << "only the first Play's voice";
   src->Stop();
   EXPECT_EQ(device().stopped().size(), 2u);
+}
+
+TEST_F(AudioTest, ALoopingSourcePlaysUntilStoppedAndAReplacedDeviceTakesItsVoiceAlong) {
+  AudioSource* src = MakeSource();
+  src->clip.name = "music";
+  src->loop = true;
+  src->Play();
+  ASSERT_EQ(device().plays().size(), 1u);
+  EXPECT_TRUE(device().plays()[0].looping);
+  EXPECT_FALSE(src->clip.hasSamples()) << "no long clip made for a silent device";
+  EXPECT_TRUE(src->isLooping());
+  src->Stop();
+  EXPECT_FALSE(src->isLooping());
+  ASSERT_EQ(device().stopped().size(), 1u);
+
+  src->Play();
+  world.Get<AudioOutput>().Install(nullptr);  // a new device: the old voice went with the old one
+  EXPECT_FALSE(src->isLooping());
+  src->Stop();
+  EXPECT_TRUE(device().stopped().empty()) << "the new device is not asked to stop a voice it never had";
+  src->loop = false;
+  src->Play();
+  EXPECT_FALSE(src->isLooping());
+  EXPECT_FALSE(device().plays()[0].looping);
 }
 
 TEST_F(AudioTest, InactiveDisabledOrEmptySourcesPlayNothing) {

@@ -42,6 +42,7 @@ TEST_F(AnalyticsFileTest, EventsAreJsonLinesWithParametersInOrder) {
   a.CustomEvent("LevelCompleted", {{"Level", 12}, {"12 Level_Orj:", 3}});
   a.CustomEvent("LevelLoad", {{"Level", INT32_MIN}, {"x", INT32_MAX}});
   a.CustomEvent("NoParams", {});
+  a.Flush();
   std::vector<std::string> lines = Lines("analytics.jsonl");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], R"({"event":"LevelCompleted","params":{"Level":12,"12 Level_Orj:":3}})");
@@ -53,6 +54,7 @@ TEST_F(AnalyticsFileTest, AwkwardTextStaysOneReadableLine) {
   FileAnalytics a(dir.string());
   a.CustomEvent("quote\" back\\ line\nend", {{"tab\there", 1}});
   a.CustomEvent("bad \xFF\xC0 bytes, good \xC3\xA9", {});
+  a.Flush();
   std::vector<std::string> lines = Lines("analytics.jsonl");
   ASSERT_EQ(lines.size(), 2u);
   nlohmann::json first = nlohmann::json::parse(lines[0]);
@@ -65,6 +67,7 @@ TEST_F(AnalyticsFileTest, AwkwardTextStaysOneReadableLine) {
 TEST_F(AnalyticsFileTest, AnEventWithoutANameIsDroppedWithOneLine) {
   FileAnalytics a(dir.string());
   a.CustomEvent("", {{"Level", 1}});
+  a.Flush();
   EXPECT_TRUE(Lines("analytics.jsonl").empty());
   ASSERT_EQ(LogLines().size(), 1u);
   EXPECT_EQ(LogLines()[0], "analytics: an event without a name was dropped");
@@ -77,6 +80,7 @@ TEST_F(AnalyticsFileTest, TheFileRotatesBeforeItPassesOneMegabyte) {
   uint64_t largest = 0;
   while (!fs::exists(older)) {
     a.CustomEvent("LevelLoad", {{"Level", written++}, {"padding padding padding padding", 7}});
+    a.Flush();
     largest = std::max<uint64_t>(largest, fs::file_size(file));
     ASSERT_LT(written, 100000) << "never rotated";
   }
@@ -94,6 +98,7 @@ TEST_F(AnalyticsFileTest, ASecondRotationReplacesTheOlderFile) {
   JsonLinesFile f((dir / "log.jsonl").string(), 100);
   const std::string line(40, 'a');
   for (int i = 0; i < 7; ++i) EXPECT_TRUE(f.Append(R"({"n":)" + std::to_string(i) + "}" + line));
+  f.Flush();
   // 45-46 bytes per line: two fit in 100.
   EXPECT_EQ(Lines("log.jsonl").size(), 1u);
   std::vector<std::string> older = Lines("log.1.jsonl");
@@ -107,11 +112,13 @@ TEST_F(AnalyticsFileTest, AnUnwritableFileLogsOnceAndTheGameGoesOn) {
   FileAnalytics a((dir / "missing" / "deeper").string());
   a.CustomEvent("LevelLoad", {});
   a.CustomEvent("LevelLoad", {});
+  a.Flush();
   ASSERT_EQ(LogLines().size(), 1u);
   EXPECT_NE(LogLines()[0].find("analytics: cannot write"), std::string::npos) << LogLines()[0];
   fs::create_directories(dir / "missing" / "deeper");
   a.CustomEvent("LevelLoad", {});
   a.CustomEvent("LevelLoad", {});
+  a.Flush();
   EXPECT_EQ(LogLines().size(), 1u);
   EXPECT_EQ(fs::file_size(dir / "missing" / "deeper" / "analytics.jsonl"), 2 * std::string(R"({"event":"LevelLoad","params":{}})" "\n").size());
 }
@@ -121,6 +128,7 @@ TEST_F(AnalyticsFileTest, PublisherReportsAreJsonLinesInTheirOwnFile) {
   p.LevelStarted(1);
   p.LevelCompleted(1);
   p.LevelFailed(-2);
+  p.Flush();
   EXPECT_EQ(Lines("publisher_analytics.jsonl"),
             (std::vector<std::string>{R"({"event":"LevelStarted","level":1})",
                                       R"({"event":"LevelCompleted","level":1})",

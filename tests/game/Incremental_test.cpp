@@ -220,6 +220,27 @@ TEST_F(UpgradeScene, ACardReadsAffordableShortOrComplete) {
   EXPECT_EQ(income.GetLook(), IncrementalButton::Look::Affordable);
 }
 
+TEST_F(UpgradeScene, AFallingBalanceRecoloursEveryCardAndAStaleCardSaysNo) {
+  Start();
+  auto priceColour = [&](const char* card) {
+    return Obj(std::string("/Canvas/Buttons/") + card + "/Cost").GetComponent<eng::UIText>()->color;
+  };
+  const eng::Color shortColour = priceColour("Income");
+  SetBalanceQuietly(7);  // both income and power (5 each) can be paid
+  ButtonOf("Income").CheckMoneyEnough();  // as when the card becomes active
+  ASSERT_FALSE(NotEnough("Income"));
+  ASSERT_NE(priceColour("Income"), shortColour);
+  ButtonOf("Power").OnClick();  // 2 left: income can no longer be paid
+  EXPECT_EQ(priceColour("Income"), shortColour) << "the income card still looks affordable";
+  EXPECT_FALSE(NotEnough("Income")) << "its not-enough image waits for its own refresh";
+  Step(0.2f);
+  ButtonOf("Income").OnClick();  // the tap a player makes on it
+  Step(0.2f);
+  EXPECT_EQ(Sounds("deny"), 1) << "a tap on a card that cannot be paid is a silent nothing";
+  EXPECT_EQ(money().totalMoney, 2);
+  EXPECT_EQ(LevelText("Income"), "1");
+}
+
 TEST_F(UpgradeScene, APressOnALockedCardSaysNoAndBuysNothing) {
   Start();
   money().EarnMoney(3, {0, 0, 0});

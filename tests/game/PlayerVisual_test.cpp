@@ -111,6 +111,28 @@ TEST_F(VisualFixture, RunAndThrowSwitchesAndReset) {
   EXPECT_EQ(animator->stateTime(0), 0.0f);
 }
 
+TEST_F(VisualFixture, KnockDownShovesTheModelAheadAndAResetStandsItWhereItWas) {
+  eng::Transform& model = animator->transform();
+  const eng::Vec3 standing{0.25f, 0.5f, -0.1f};
+  model.SetLocalPosition(standing);
+  visual->KnockDown();
+  Run(0.1f);
+  visual->KnockDown();  // caught twice mid-fall: shoved from where it stood, not twice as far
+  Run(1.0f);
+  EXPECT_NEAR(model.localPosition().x, standing.x, 1e-4f);
+  EXPECT_NEAR(model.localPosition().y, standing.y, 1e-4f);
+  EXPECT_NEAR(model.localPosition().z, standing.z + 2.0f, 1e-3f);
+  EXPECT_NEAR(model.localEulerAngles().x, 82.0f, 0.5f);
+  EXPECT_NEAR(model.localScale().y, 0.8f, 1e-3f);
+
+  visual->ResetVisual();
+  EXPECT_EQ(model.localPosition(), standing);
+  EXPECT_EQ(model.localScale(), (eng::Vec3{1, 1, 1}));
+  EXPECT_NEAR(model.localEulerAngles().x, 0.0f, 1e-3f);
+  visual->ResetVisual();  // a second reset (a retry after a load) leaves it there
+  EXPECT_EQ(model.localPosition(), standing);
+}
+
 TEST_F(VisualFixture, ShootingSpeedReachesTheAnimator) {
   shooter->ChangeShootingSpeed(10, true);
   EXPECT_EQ(animator->GetFloat("shootingSpeed"), 5.0f);

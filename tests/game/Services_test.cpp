@@ -159,6 +159,47 @@ TEST_F(ServicesTest, TheSoundSwitchPersistsAndFreesTheThrottle) {
   EXPECT_FALSE(SoundManager::Instance->isSoundOn());
 }
 
+TEST_F(ServicesTest, TheMusicFollowsTheSwitchAndStartsAgainOnANewDevice) {
+  Load(R"({"objects": [
+    {"name": "Sound", "components": [{"type": "AudioSource"}, {"type": "SoundOverlapBlocker"},
+       {"type": "SoundManager", "sounds": []}],
+     "children": [{"name": "Music", "components": [
+       {"type": "AudioSource", "clip": {"name": "music"}, "volume": 0.3, "loop": true},
+       {"type": "MusicLoop", "source": "."}]}]}]})");
+  auto loops = [&] {
+    int n = 0;
+    for (const auto& p : world->Get<eng::AudioOutput>().silent()->plays()) n += p.looping && p.clip == "music";
+    return n;
+  };
+  auto frames = [&](int n) { for (int i = 0; i < n; ++i) world->Step(1.0f / 60); };
+  EXPECT_EQ(loops(), 1) << "the music starts with the game";
+  frames(30);
+  EXPECT_EQ(loops(), 1) << "started once, not every frame";
+  SoundManager::Instance->SoundOnOff(false);
+  frames(2);
+  EXPECT_EQ(world->Get<eng::AudioOutput>().silent()->stopped().size(), 1u) << "the switch stops it";
+  frames(30);
+  EXPECT_EQ(loops(), 1);
+  SoundManager::Instance->SoundOnOff(true);
+  frames(2);
+  EXPECT_EQ(loops(), 2) << "and starts it again";
+  world->Get<eng::AudioOutput>().Install(nullptr);  // the device the first touch brings
+  frames(2);
+  EXPECT_EQ(loops(), 1) << "the new device plays it too";
+  frames(30);
+  EXPECT_EQ(loops(), 1);
+
+  // A restart with the switch saved off: no music at all.
+  SoundManager::Instance->SoundOnOff(false);
+  world = std::make_unique<eng::World>();
+  Load(R"({"objects": [
+    {"name": "Sound", "components": [{"type": "SoundManager", "sounds": []}],
+     "children": [{"name": "Music", "components": [
+       {"type": "AudioSource", "clip": {"name": "music"}, "loop": true}, {"type": "MusicLoop", "source": "."}]}]}]})");
+  frames(10);
+  EXPECT_EQ(loops(), 0);
+}
+
 // The HUD's switch as the scene has it: two icons, each a button bound to SoundOnOff with the
 // value that turns the sound the other way; the icon shown follows the saved state.
 TEST_F(ServicesTest, TheHudSwitchShowsTheStateAndSavesIt) {

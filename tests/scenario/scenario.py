@@ -315,6 +315,7 @@ def level1_is_seen_and_heard(run):
         check(sounds.get(clip, 0) > 0, "%s was not heard (%s): %s" % (what, clip, sounds))
     check(sounds.get("chime_up", 0) + sounds.get("chime_down", 0) == 2, "two gates, two gate sounds: %s" % sounds)
     check(sounds.get("win") == 1 and sounds.get("tap") == 1, "one win, one start: %s" % sounds)
+    check(sounds.get("music") == 1, "the music started once and kept looping over the level change: %s" % sounds)
     # Nothing of level 1 is left on level 2's screen.
     left = {k: v for k, v in nxt.get("texts", {}).items() if ("/GateTexts/" in k or "/FloatingTexts/" in k) and v}
     check(not left, "texts of the last level still show: %s" % left)

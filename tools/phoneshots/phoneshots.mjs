@@ -7,7 +7,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
-  launchChromium, repoRoot, requireSite, serveFolder, touchscreen, waitForFirstFrame,
+  keepScale, launchChromium, repoRoot, requireSite, serveFolder, touchscreen, waitForFirstFrame,
 } from '../../tests/browser/harness.mjs';
 
 const args = process.argv.slice(2);
@@ -67,7 +67,8 @@ async function waitFor(page, predicate, what, timeout = 90000) {
   throw new Error(`timed out waiting for ${what}: ${JSON.stringify(last)?.slice(0, 400)}`);
 }
 async function open(saves) {
-  const context = await browser.newContext(PHONE);
+  // Screenshots at the phone's full scale, whatever the software renderer's pace.
+  const context = await keepScale(await browser.newContext(PHONE));
   if (saves) await seedSaves(context, saves);
   const page = await context.newPage();
   await page.goto(server.url);

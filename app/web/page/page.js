@@ -8,11 +8,19 @@
   var loading = document.getElementById('loading');
   var problem = document.getElementById('problem');
 
-  // Full device scale up to 3: text and the rails' edges stay sharp on today's phones.
+  // Full device scale up to 3: text and the rails' edges stay sharp on today's phones, as
+  // long as the frame holds. A phone that cannot keep up draws at the next lower scale.
   var MAX_PIXEL_RATIO = 3;
+  var SCALE_STEPS = [3, 2, 1.5];
+  var SLOW_FRAME_MS = 25;     // a median frame slower than 40 a second
+  var FRAME_WINDOW_MS = 2000;
+  var scaleCap = MAX_PIXEL_RATIO;
 
   var debug = {
     firstFrameMs: null,
+    // The drawing buffer's scale now, and each step down: {from, to, medianMs}.
+    pixelRatio: null,
+    scaleSteps: [],
     analytics: [],
     links: [],
     persisted: 0,
@@ -68,7 +76,8 @@
     stage.style.width = w + 'px';
     stage.style.height = h + 'px';
     measureSafeArea();
-    var ratio = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO);
+    var ratio = pixelRatio();
+    debug.pixelRatio = ratio;
     var bw = Math.max(1, Math.round(w * ratio)), bh = Math.max(1, Math.round(h * ratio));
     if (typeof Module.setCanvasSize === 'function') {
       if (canvas.width !== bw || canvas.height !== bh) Module.setCanvasSize(bw, bh);
@@ -78,6 +87,44 @@
     }
   }
   window.addEventListener('resize', fitStage);
+  function pixelRatio() { return Math.min(window.devicePixelRatio || 1, scaleCap); }
+
+  // The frame's pace, from the browser's own frame times: over each two-second window of a
+  // visible, upright page, a median frame slower than SLOW_FRAME_MS lowers the scale one step.
+  // Never back up, so the picture does not pump; a resize starts a fresh window (it costs a
+  // frame or two by itself). Tests that read pixel positions keep the scale fixed with
+  // window.gameFixedScale set before the page loads.
+  function watchFramePace() {
+    if (window.gameFixedScale) return;
+    var intervals = [], last = null, windowStart = null, size = '';
+    function lowerStep(ratio) {
+      for (var i = 0; i < SCALE_STEPS.length; ++i) if (SCALE_STEPS[i] < ratio - 0.01) return SCALE_STEPS[i];
+      return null;
+    }
+    function restart() { intervals.length = 0; last = null; windowStart = null; }
+    function tick(now) {
+      var nowSize = canvas.width + 'x' + canvas.height;
+      if (document.hidden || held || nowSize !== size) { size = nowSize; restart(); }
+      else {
+        if (last !== null) intervals.push(now - last);
+        last = now;
+        if (windowStart === null) windowStart = now;
+        if (now - windowStart >= FRAME_WINDOW_MS && intervals.length >= 8) {
+          intervals.sort(function (a, b) { return a - b; });
+          var median = intervals[intervals.length >> 1];
+          var ratio = pixelRatio(), lower = lowerStep(ratio);
+          if (median > SLOW_FRAME_MS && lower !== null) {
+            scaleCap = lower;
+            debug.scaleSteps.push({ from: ratio, to: lower, medianMs: Math.round(median * 10) / 10 });
+            fitStage();
+          }
+          restart();
+        }
+      }
+      if (lowerStep(pixelRatio()) !== null) requestAnimationFrame(tick);
+    }
+    requestAnimationFrame(tick);
+  }
 
   // env(safe-area-inset-*) is only readable through a styled element.
   var insetProbe = document.createElement('div');
@@ -189,6 +236,7 @@
       if (debug.firstFrameMs === null) {
         debug.firstFrameMs = performance.now();
         registerServiceWorker();
+        watchFramePace();
         // A touch while the game was loading already allowed sound.
         if (debug.audioUnlocked) unlockAudio();
       }
