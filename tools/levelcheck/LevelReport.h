@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,18 @@ struct LevelRuns {
   std::vector<PolicyRun> runs;
 };
 
+// One seed's whole check: the levels played and what failed.
+struct SeedCheck {
+  uint64_t seed = 0;
+  std::vector<LevelRuns> levels;
+  std::vector<std::string> problems;
+};
+
 // The per-level table, as printed and as written to the Markdown file.
 std::string FormatTable(const std::vector<LevelRuns>& levels);
+// The checks of several seeds side by side: per level and seed, each policy's closest call (or
+// "lost"), the money the best policy earned and the shop's next prices; then what failed.
+std::string SeedsTable(const std::vector<SeedCheck>& checks, const std::string& bestPolicy);
 // A small chart of the difficulty curve: the closest call of each policy on each level (how
 // near the crowd came before the finish line; a lost level sits at 0).
 std::string DifficultyChartSvg(const std::vector<LevelRuns>& levels, const std::vector<std::string>& policies);

@@ -206,9 +206,11 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
       if (phase == Phase::Finishing && r.leftAtFinish < 0 && game::EnemySpawnerController::Instance)
         r.leftAtFinish = int(game::EnemySpawnerController::Instance->EnemyCount());
       const eng::Vec3 now = mover->transform().position();
+      int active = 0;
       for (eng::Transform* root : world.roots()) {
         auto* e = root->gameObject().GetComponent<game::EnemyController>();
         if (!e || !root->gameObject().activeInHierarchy()) continue;
+        ++active;
         bool& dead = wasDead[e];
         if (e->IsDead() && !dead) ++r.kills;
         dead = e->IsDead();
@@ -221,6 +223,7 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
           }
         }
       }
+      r.mostEnemies = std::max(r.mostEnemies, active);
       r.speed = shooter->GetCurrentShootingSpeed();
       r.width = shooter->GetCurrentWidth();
       r.power = shooter->GetCurrentPower();

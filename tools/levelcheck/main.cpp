@@ -171,8 +171,8 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return bool(f);
 }
 
-// The whole check with one seed, its report written into `outDir`: the number of problems.
-size_t CheckSeed(const Options& o, uint64_t seed, const std::string& outDir) {
+// The whole check with one seed, its report written into `outDir`.
+levelcheck::SeedCheck CheckSeed(const Options& o, uint64_t seed, const std::string& outDir) {
   std::vector<levelcheck::LevelRuns> levels;
   std::vector<std::string> problems;
   // The best policy's career decides what every policy brings to a level; without it in the
@@ -235,7 +235,7 @@ size_t CheckSeed(const Options& o, uint64_t seed, const std::string& outDir) {
   for (const std::string& p : problems) std::printf("FAIL %s\n", p.c_str());
   std::printf("%zu levels, %zu policies, seed %llu: %s\n", levels.size(), o.policies.size(),
               static_cast<unsigned long long>(seed), problems.empty() ? "all checks pass" : "checks failed");
-  return problems.size();
+  return {seed, std::move(levels), std::move(problems)};
 }
 
 }  // namespace
@@ -254,15 +254,21 @@ int main(int argc, char** argv) {
   }
   eng::SetLogEcho(false);
   if (!o.contentDir.empty()) eng::SetContentRoot(o.contentDir);
-  if (o.seeds.size() == 1) return CheckSeed(o, o.seeds[0], o.outDir) == 0 ? 0 : 1;
+  if (o.seeds.size() == 1) return CheckSeed(o, o.seeds[0], o.outDir).problems.empty() ? 0 : 1;
   std::string summary;
   bool anyFailed = false;
+  std::vector<levelcheck::SeedCheck> checks;
   for (uint64_t seed : o.seeds) {
-    const size_t failed = CheckSeed(o, seed, o.outDir + "/seed-" + std::to_string(seed));
+    checks.push_back(CheckSeed(o, seed, o.outDir + "/seed-" + std::to_string(seed)));
+    const size_t failed = checks.back().problems.size();
     anyFailed = anyFailed || failed > 0;
     summary += "seed " + std::to_string(seed) + ": " +
                (failed ? std::to_string(failed) + (failed == 1 ? " check fails" : " checks fail") : std::string("all checks pass")) + "\n";
   }
   std::fputs(summary.c_str(), stdout);
+  if (!WriteFile(o.outDir + "/seeds.md", levelcheck::SeedsTable(checks, kBestPolicy))) {
+    std::fprintf(stderr, "levelcheck: cannot write %s/seeds.md\n", o.outDir.c_str());
+    return 1;
+  }
   return anyFailed ? 1 : 0;
 }
