@@ -15,7 +15,10 @@
 // press of NEXT or RETRY) is not a frame; its allocations are printed apart too.
 //
 //   bench_game_play [--levels N] [--crowds A,B,...] [--plays N] [--saves on|off] [--seed N]
-//                   [--trap-allocations]
+//                   [--trap-allocations] [--expect-no-allocations]
+//
+// --expect-no-allocations makes the run fail (exit 1) when any frame after the warm-up
+// allocated: the suite runs a short play so.
 //
 // Content comes from $GAME_CONTENT_DIR, else the folder the build was made from.
 //
@@ -61,6 +64,7 @@ struct Options {
   bool saves = true;
   uint64_t seed = 7;
   bool trap = false;
+  bool expectNone = false;  // exit 1 if a frame after the warm-up allocated
   int power = 10;
   float width = 1.6f;
 };
@@ -138,7 +142,10 @@ bool HasComponent(const json& o, const char* type) {
   return false;
 }
 
+// A held crowd is refilled at once after every kill, and a level 20 played well kills several
+// hundred: the crowd's copies several times over, and room for the kills besides.
 constexpr int kEnemiesPerHeldEnemy = 8;
+constexpr int kEnemiesForKills = 1000;
 constexpr int kTweensPerHeldEnemy = 2;
 constexpr int kTweensBesideTheCrowd = 256;
 
@@ -178,7 +185,7 @@ std::string MakeCrowdContent(const std::string& from, int crowd, int power, floa
   // The pools sized for the crowd, as the shipped ones are for the shipped levels: enough
   // enemies that a level's turnover never reaches a copy still in play (the pool would grow
   // by one copy per request then), and tween records for every enemy's tweens at once.
-  const int enemies = std::max(crowd * kEnemiesPerHeldEnemy, 0);
+  const int enemies = crowd * kEnemiesPerHeldEnemy + kEnemiesForKills;
   const int tweens = crowd * kTweensPerHeldEnemy + kTweensBesideTheCrowd;
   std::function<void(json&)> setCount = [&](json& o) {
     if (o.contains("components"))
@@ -264,6 +271,12 @@ Play RunPlay(const Options& o, const std::string& contentDir, int levelsDone) {
   return play;
 }
 
+size_t Allocations(const Frames& f) {
+  size_t n = 0;
+  for (size_t a : f.allocations) n += a;
+  return n;
+}
+
 void PrintPlay(const char* what, const Play& p) {
   std::printf("%s\n", what);
   p.warmup.Print("warm-up");
@@ -291,6 +304,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     const std::string flag = argv[i];
     if (flag == "--trap-allocations") {
       o.trap = true;
+      continue;
+    }
+    if (flag == "--expect-no-allocations") {
+      o.expectNone = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -322,7 +339,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: bench_game_play [--levels N] [--crowds A,B,...|none] [--plays N>=2] [--saves on|off] "
-                 "[--seed N] [--trap-allocations]\n");
+                 "[--seed N] [--trap-allocations] [--expect-no-allocations]\n");
     return 2;
   }
   eng::SetLogEcho(false);
@@ -330,22 +347,32 @@ int main(int argc, char** argv) {
   bench::PrintLoadAverage("game play");
   std::printf("game play: saves %s, seed %llu, a frame is 1/60 s of game time\n", o.saves ? "on" : "off",
               (unsigned long long)o.seed);
+  size_t allocatedAfterWarmUp = 0;
   const std::string content = eng::ContentRoot();  // $GAME_CONTENT_DIR, else the build's
   std::printf("game play: content from %s\n", content.c_str());
   if (o.levels > 0) {
     char what[160];
     std::snprintf(what, sizeof what, "shipped levels from level 1, %d levels played:", o.levels);
-    PrintPlay(what, RunPlay(o, content, o.levels));
+    const Play play = RunPlay(o, content, o.levels);
+    PrintPlay(what, play);
+    allocatedAfterWarmUp += Allocations(play.measured);
   }
   for (int crowd : o.crowds) {
     const std::string crowdContent = MakeCrowdContent(content, crowd, o.power, o.width);
     eng::ClearPrefabCache();  // templates are cached by path, and every crowd has its own Level1
     char what[160];
     std::snprintf(what, sizeof what, "level 20, crowd held at %d, played %d times:", crowd, o.plays);
-    PrintPlay(what, RunPlay(o, crowdContent, o.plays));
+    const Play play = RunPlay(o, crowdContent, o.plays);
+    PrintPlay(what, play);
+    allocatedAfterWarmUp += Allocations(play.measured);
     std::error_code ec;
     fs::remove_all(crowdContent, ec);
   }
   bench::PrintLoadAverage("game play");
+  if (o.expectNone && allocatedAfterWarmUp > 0) {
+    std::fprintf(stderr, "game play: %zu allocations in frames after the warm-up (none expected); "
+                 "--trap-allocations shows where\n", allocatedAfterWarmUp);
+    return 1;
+  }
   return 0;
 }

@@ -31,9 +31,33 @@ void AnimationCurve::Prepare() {
     constantSin_[k] = std::sin(h);
     constantCos_[k] = std::cos(h);
   }
+  constantRotation_ = Quat::EulerFromHalfAngles(constantSin_[0], constantCos_[0], constantSin_[1], constantCos_[1],
+                                                constantSin_[2], constantCos_[2]);
 }
 
 Quat AnimationCurve::SampledRotation(Vec3 d) const {
+  // A swinging limb turns about one axis: only that axis's half angle is computed. Each case
+  // gives exactly what the general loop below gives.
+  const float* sn0 = constantSin_;
+  const float* cs0 = constantCos_;
+  switch (constantAxes_) {
+    case 7:
+      return constantRotation_;
+    case 6: {  // X varies
+      const float h = d[0] * kDegToRad * 0.5f;
+      return Quat::EulerFromHalfAngles(std::sin(h), std::cos(h), sn0[1], cs0[1], sn0[2], cs0[2]);
+    }
+    case 5: {  // Y varies
+      const float h = d[1] * kDegToRad * 0.5f;
+      return Quat::EulerFromHalfAngles(sn0[0], cs0[0], std::sin(h), std::cos(h), sn0[2], cs0[2]);
+    }
+    case 3: {  // Z varies
+      const float h = d[2] * kDegToRad * 0.5f;
+      return Quat::EulerFromHalfAngles(sn0[0], cs0[0], sn0[1], cs0[1], std::sin(h), std::cos(h));
+    }
+    default:
+      break;
+  }
   if (constantAxes_ == 0) return Quat::Euler(d);
   float sn[3], cs[3];
   for (int k = 0; k < 3; ++k) {
@@ -51,8 +75,10 @@ Quat AnimationCurve::SampledRotation(Vec3 d) const {
 
 const ClipPose& AnimationClip::PoseAt(float time) const {
   if (pose_.time == time && pose_.values.size() == curves.size()) return pose_;
-  pose_.values.resize(curves.size());
-  pose_.rotations.resize(curves.size());
+  if (pose_.values.size() != curves.size()) {
+    pose_.values.resize(curves.size());
+    pose_.rotations.resize(curves.size());
+  }
   for (size_t i = 0; i < curves.size(); ++i) {
     const Vec3 v = curves[i].Sample(time);
     pose_.values[i] = v;

@@ -31,6 +31,7 @@ struct AnimationCurve {
  private:
   uint8_t constantAxes_ = 0;  // bit k: axis k is the same in every key
   float constantSin_[3] = {0, 0, 0}, constantCos_[3] = {1, 1, 1};
+  Quat constantRotation_ = Quat::Identity();  // when every axis is constant
 };
 
 // At `time` seconds into the clip the animator calls `method` by name on its own object.

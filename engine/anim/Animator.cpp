@@ -261,9 +261,12 @@ void Animator::ApplyPose() {
     }
     const ClipPose& pose = clip.PoseAt(l.time);
     const float w = l.weight;
+    // Nothing destroyed since the targets were found: every cached one is still there.
+    const bool targetsFresh = l.targetsEpoch == world().destroyEpoch();
     for (size_t k = 0; k < clip.curves.size(); ++k) {
       const AnimationCurve& c = clip.curves[k];
-      Transform* t = CurveTarget(l, k, c);
+      GameObject* cached = k < kMaxCachedTargets_ && !c.path.empty() ? l.targets[k] : nullptr;
+      Transform* t = cached && targetsFresh ? &cached->transform() : CurveTarget(l, k, c);
       if (!t) {
         if (!warnedPath_) {
           warnedPath_ = true;

@@ -82,6 +82,7 @@ class Component {
   GameObject* owner_ = nullptr;
   const TypeInfo* typeInfo_ = nullptr;
   uint32_t slot_ = UINT32_MAX;  // index in the world's component list
+  uint32_t pendingInvokes_ = 0;  // its delayed calls waiting in the world: none, nothing to cancel
   bool enabled_ = true;
   bool live_ = false;
   bool created_ = false;

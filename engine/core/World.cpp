@@ -359,17 +359,21 @@ void World::Invoke(Component* c, std::string_view method, float delay) {
     return;
   }
   invokes_.push_back({c->owner_, c->owner_->id_, c, m, time_.time + std::max(0.0f, delay), invokeSeq_++});
+  ++c->pendingInvokes_;
 }
 
 void World::CancelInvoke(Component* c, std::string_view method) {
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                [&](const PendingInvoke& p) {
-                                  return p.component == c && (method.empty() || p.method->name == method);
-                                }),
-                 invokes_.end());
+  // Most cancels find nothing to cancel: a component's own count says so without a search.
+  if (c->pendingInvokes_ == 0) return;
+  const auto kept = std::remove_if(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) {
+    return p.component == c && (method.empty() || p.method->name == method);
+  });
+  c->pendingInvokes_ -= uint32_t(invokes_.end() - kept);
+  invokes_.erase(kept, invokes_.end());
 }
 
 bool World::IsInvoking(const Component* c, std::string_view method) const {
+  if (c->pendingInvokes_ == 0) return false;
   for (auto& p : invokes_)
     if (p.component == c && (method.empty() || p.method->name == method)) return true;
   return false;
@@ -379,9 +383,10 @@ void World::RunInvokes() {
   dueInvokes_.clear();
   size_t w = 0;
   for (size_t i = 0; i < invokes_.size(); ++i) {
-    if (invokes_[i].due <= time_.time + 1e-9)
+    if (invokes_[i].due <= time_.time + 1e-9) {
       dueInvokes_.push_back(invokes_[i]);
-    else
+      --invokes_[i].component->pendingInvokes_;
+    } else
       invokes_[w++] = invokes_[i];
   }
   invokes_.resize(w);
