@@ -142,7 +142,10 @@ bool HasComponent(const json& o, const char* type) {
   return false;
 }
 
+// A held crowd is refilled at once after every kill, and a level 20 played well kills several
+// hundred: the crowd's copies several times over, and room for the kills besides.
 constexpr int kEnemiesPerHeldEnemy = 8;
+constexpr int kEnemiesForKills = 1000;
 constexpr int kTweensPerHeldEnemy = 2;
 constexpr int kTweensBesideTheCrowd = 256;
 
@@ -182,7 +185,7 @@ std::string MakeCrowdContent(const std::string& from, int crowd, int power, floa
   // The pools sized for the crowd, as the shipped ones are for the shipped levels: enough
   // enemies that a level's turnover never reaches a copy still in play (the pool would grow
   // by one copy per request then), and tween records for every enemy's tweens at once.
-  const int enemies = std::max(crowd * kEnemiesPerHeldEnemy, 0);
+  const int enemies = crowd * kEnemiesPerHeldEnemy + kEnemiesForKills;
   const int tweens = crowd * kTweensPerHeldEnemy + kTweensBesideTheCrowd;
   std::function<void(json&)> setCount = [&](json& o) {
     if (o.contains("components"))
