@@ -37,6 +37,8 @@ CASES = [
     ("levelcheck", ["--levels", "1-2000000000"], 2, "stderr", "--levels expects A-B"),
     ("levelcheck", ["--level", "0"], 2, "stderr", "--level expects a level from 1 to 1000"),
     ("levelcheck", ["--seed", "x"], 2, "stderr", "--seed expects a whole number"),
+    ("levelcheck", ["--seeds", "7,,9"], 2, "stderr", "--seeds expects whole numbers"),
+    ("levelcheck", ["--seeds", "7,-1"], 2, "stderr", "--seeds expects whole numbers"),
     ("soak", ["--levels", "1e9"], 2, "stderr", "--levels expects a whole number"),
     ("soak", ["--max-level-seconds", "1e-300"], 2, "stderr", "--max-level-seconds expects seconds from 1 to 86400"),
     # Unknown flags are still named as such.

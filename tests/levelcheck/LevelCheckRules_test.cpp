@@ -179,5 +179,55 @@ TEST(CurveProblems, HoldsTheCurveAndTheShop) {
   }
 }
 
+// Which policies win which level, judged on made-up outcomes: "W" won, "L" lost, one letter per
+// policy in the order best, centre, random, person.
+TEST(OutcomeProblems, EarlyLevelsForAllLaterOnesLostByOne) {
+  auto levels = [](const std::vector<std::string>& outcomes) {
+    std::vector<LevelRuns> out;
+    const char* names[] = {"gates", "centre", "random", "person"};
+    for (size_t n = 0; n < outcomes.size(); ++n) {
+      LevelRuns l;
+      l.level = int(n) + 1;
+      for (size_t k = 0; k < outcomes[n].size(); ++k) {
+        RunResult r;
+        r.outcome = outcomes[n][k] == 'W' ? Outcome::Won : Outcome::Lost;
+        l.runs.push_back({names[k], r});
+      }
+      out.push_back(l);
+    }
+    return out;
+  };
+  const std::vector<std::string> good = {"WWWW", "WWWW", "WWWW", "WLWW", "WWWW", "WLWW", "WLLW", "WWLL"};
+  EXPECT_TRUE(OutcomeProblems(levels(good), "gates", true).empty());
+  struct Case {
+    int level;
+    std::string outcomes;
+    const char* expected;  // start of the problem; nullptr: none
+  } cases[] = {
+      {3, "WWLW", "level 3: an early level must be won by every policy"},
+      {6, "WWWW", "level 6: every policy wins it"},
+      {8, "WWWW", "level 8: every policy wins it"},
+      {5, "WWWW", nullptr},  // levels 4 and 5 may be won by all
+      {7, "LLLL", "level 7: the best policy (gates) does not win it"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> outcomes = good;
+    outcomes[size_t(c.level - 1)] = c.outcomes;
+    const auto problems = OutcomeProblems(levels(outcomes), "gates", true);
+    if (!c.expected) {
+      EXPECT_TRUE(problems.empty()) << "level " << c.level << ": " << (problems.empty() ? "" : problems[0]);
+      continue;
+    }
+    bool found = false;
+    for (const std::string& p : problems) found = found || p.rfind(c.expected, 0) == 0;
+    EXPECT_TRUE(found) << c.expected;
+  }
+  // With only some policies played the early and later rules do not apply; the best must still win.
+  std::vector<std::string> partial = {"W", "W", "W", "W", "W", "W", "L"};
+  const auto problems = OutcomeProblems(levels(partial), "gates", false);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("level 7: the best policy", 0), 0u) << problems[0];
+}
+
 }  // namespace
 }  // namespace levelcheck

@@ -13,6 +13,12 @@ std::string Fmt(const char* fmt, double v) {
   return b;
 }
 
+// The shop's next prices, "-" for an upgrade that is complete.
+std::string PriceList(const ShopPrices& p) {
+  auto one = [](float v) { return v > 0 ? Fmt("%.0f", v) : std::string("-"); };
+  return one(p.income) + ", " + one(p.power) + ", " + one(p.width);
+}
+
 const char* kColours[] = {"#1e88e5", "#43a047", "#fb8c00", "#8e24aa", "#6d4c41"};
 
 }  // namespace
@@ -23,19 +29,53 @@ std::string FormatTable(const std::vector<LevelRuns>& levels) {
   for (const LevelRuns& l : levels) {
     std::snprintf(line, sizeof line, "Level %d (finish at z %.0f)\n", l.level, double(l.finishZ));
     out += line;
-    out += "| policy | outcome | seconds | kills | money | left at finish | closest | speed, width, power | bought: income, power, width |\n";
-    out += "|---|---|---|---|---|---|---|---|---|\n";
+    out += "| policy | outcome | seconds | kills | most at once | money | left at finish | closest | at z | speed, width, power | bought: income, power, width | next prices |\n";
+    out += "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const PolicyRun& p : l.runs) {
       const RunResult& r = p.result;
       std::string left = r.leftAtFinish < 0 ? "-" : std::to_string(r.leftAtFinish);
-      std::snprintf(line, sizeof line, "| %s | %s | %.1f | %d | %.0f | %s | %.1f | %.2g, %.2g, %d | %d, %d, %d |\n",
-                    p.policy.c_str(), OutcomeName(r.outcome), r.seconds, r.kills, double(r.money), left.c_str(),
-                    double(r.closest), double(r.speed), double(r.width), r.power, r.afterShopping.incomeLevel,
-                    r.afterShopping.powerLevel, r.afterShopping.widthLevel);
+      std::snprintf(line, sizeof line, "| %s | %s | %.1f | %d | %d | %.0f | %s | %.1f | %.0f | %.2g, %.2g, %d | %d, %d, %d | %s |\n",
+                    p.policy.c_str(), OutcomeName(r.outcome), r.seconds, r.kills, r.mostEnemies, double(r.money), left.c_str(),
+                    double(r.closest), double(r.closestAtZ), double(r.speed), double(r.width), r.power, r.afterShopping.incomeLevel,
+                    r.afterShopping.powerLevel, r.afterShopping.widthLevel, PriceList(r.prices).c_str());
       out += line;
       if (!r.error.empty()) out += "  error: " + r.error + "\n";
     }
     out += "\n";
+  }
+  return out;
+}
+
+std::string SeedsTable(const std::vector<SeedCheck>& checks, const std::string& bestPolicy) {
+  std::string out = "# Level check per seed\n\nEach cell: every policy's closest call in units (\"lost\" where it lost), "
+                    "then the best policy's money earned and the shop's next prices (income, power, width; \"-\" "
+                    "complete).\n\n| level |";
+  for (const SeedCheck& c : checks) out += " seed " + std::to_string(c.seed) + " |";
+  out += "\n|---|";
+  for (size_t i = 0; i < checks.size(); ++i) out += "---|";
+  out += "\n";
+  const size_t levels = checks.empty() ? 0 : checks[0].levels.size();
+  for (size_t i = 0; i < levels; ++i) {
+    out += "| " + std::to_string(checks[0].levels[i].level) + " |";
+    for (const SeedCheck& c : checks) {
+      if (i >= c.levels.size()) {
+        out += " |";
+        continue;
+      }
+      std::string cell;
+      for (const PolicyRun& p : c.levels[i].runs) {
+        if (!cell.empty()) cell += ", ";
+        cell += p.policy + " " + (p.result.outcome == Outcome::Won ? Fmt("%.1f", p.result.closest) : std::string("lost"));
+      }
+      if (const PolicyRun* best = RunOf(c.levels[i], bestPolicy))
+        cell += "; " + Fmt("%.0f", best->result.money) + "$; " + PriceList(best->result.prices);
+      out += " " + cell + " |";
+    }
+    out += "\n";
+  }
+  for (const SeedCheck& c : checks) {
+    out += "\nSeed " + std::to_string(c.seed) + ": " + (c.problems.empty() ? "all checks pass.\n" : "\n");
+    for (const std::string& p : c.problems) out += "- " + p + "\n";
   }
   return out;
 }
@@ -181,6 +221,24 @@ std::string EconomyChartSvg(const std::vector<LevelRuns>& levels, const std::str
   }
   s += "</svg>\n";
   return s;
+}
+
+std::vector<std::string> OutcomeProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,
+                                         bool allPolicies) {
+  std::vector<std::string> out;
+  for (const LevelRuns& l : levels) {
+    int won = 0;
+    for (const PolicyRun& p : l.runs) won += p.result.outcome == Outcome::Won;
+    const PolicyRun* best = RunOf(l, bestPolicy);
+    const std::string name = "level " + std::to_string(l.level);
+    if (best && best->result.outcome != Outcome::Won)
+      out.push_back(name + ": the best policy (" + bestPolicy + ") does not win it");
+    if (allPolicies && l.level <= 3 && won < int(l.runs.size()))
+      out.push_back(name + ": an early level must be won by every policy");
+    if (allPolicies && l.level >= 6 && won == int(l.runs.size()))
+      out.push_back(name + ": every policy wins it; from level 6 on at least one must lose");
+  }
+  return out;
 }
 
 std::vector<std::string> CurveProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,30 @@ struct LevelRuns {
   std::vector<PolicyRun> runs;
 };
 
+// One seed's whole check: the levels played and what failed.
+struct SeedCheck {
+  uint64_t seed = 0;
+  std::vector<LevelRuns> levels;
+  std::vector<std::string> problems;
+};
+
 // The per-level table, as printed and as written to the Markdown file.
 std::string FormatTable(const std::vector<LevelRuns>& levels);
+// The checks of several seeds side by side: per level and seed, each policy's closest call (or
+// "lost"), the money the best policy earned and the shop's next prices; then what failed.
+std::string SeedsTable(const std::vector<SeedCheck>& checks, const std::string& bestPolicy);
 // A small chart of the difficulty curve: the closest call of each policy on each level (how
 // near the crowd came before the finish line; a lost level sits at 0).
 std::string DifficultyChartSvg(const std::vector<LevelRuns>& levels, const std::vector<std::string>& policies);
 // The economy of the best policy's career: the money earned on each level against the
 // prices the shop asks at its start (a complete upgrade drops out).
 std::string EconomyChartSvg(const std::vector<LevelRuns>& levels, const std::string& bestPolicy);
+
+// What each level's outcomes must hold (empty when they do): the best policy wins it; and, when
+// every policy played (`allPolicies`), levels 1 to 3 are won by all of them and each level from
+// 6 on is lost by at least one.
+std::vector<std::string> OutcomeProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,
+                                         bool allPolicies);
 
 // What the curve must hold over the twenty levels (empty when it holds): the best policy's
 // closest call from about 8 units at level 1 down to 3 or less at level 20, falling from each

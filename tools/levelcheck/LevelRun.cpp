@@ -206,17 +206,24 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
       if (phase == Phase::Finishing && r.leftAtFinish < 0 && game::EnemySpawnerController::Instance)
         r.leftAtFinish = int(game::EnemySpawnerController::Instance->EnemyCount());
       const eng::Vec3 now = mover->transform().position();
+      int active = 0;
       for (eng::Transform* root : world.roots()) {
         auto* e = root->gameObject().GetComponent<game::EnemyController>();
         if (!e || !root->gameObject().activeInHierarchy()) continue;
+        ++active;
         bool& dead = wasDead[e];
         if (e->IsDead() && !dead) ++r.kills;
         dead = e->IsDead();
         if (!e->IsDead() && phase == Phase::Running) {
           const eng::Vec3 d = root->position() - now;
-          r.closest = std::min(r.closest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+          const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+          if (dist < r.closest) {
+            r.closest = dist;
+            r.closestAtZ = now.z;
+          }
         }
       }
+      r.mostEnemies = std::max(r.mostEnemies, active);
       r.speed = shooter->GetCurrentShootingSpeed();
       r.width = shooter->GetCurrentWidth();
       r.power = shooter->GetCurrentPower();
@@ -231,7 +238,10 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
       r.seconds = limit;
     }
     if (!r.error.empty()) r.outcome = Outcome::Broken;
-    if (r.outcome == Outcome::Lost) r.closest = 0;
+    if (r.outcome == Outcome::Lost) {
+      r.closest = 0;
+      if (auto* mover = game::PlayerMovementController::Instance) r.closestAtZ = mover->transform().position().z;
+    }
     if (r.closest > 1e8f) r.closest = 0;
     r.atEnd = WalletNow();
     r.money = r.atEnd.money - r.afterShopping.money;

@@ -31,6 +31,8 @@ struct RunResult {
   ShopPrices prices;         // the next prices after buying
   int leftAtFinish = -1;     // enemies in chase when the runner crossed the finish line; -1: never
   float closest = 0;         // nearest a live enemy came to the runner before the finish line
+  float closestAtZ = 0;      // where the runner was then (or where it was caught)
+  int mostEnemies = 0;       // enemies active at once at most (alive or still flattening): what the pool must hold
   float speed = 1, width = 1;  // shooting stats at the end
   int power = 1;
   std::string error;         // for Broken

@@ -37,7 +37,7 @@ struct Options {
   bool shop = true;
   int first = 1, last = 20;
   std::vector<std::string> policies;
-  uint64_t seed = 7;
+  std::vector<uint64_t> seeds{7};
   std::string outDir = ".";
   std::string contentDir;
   levelcheck::Wallet wallet;  // what the player brings to the first level checked
@@ -45,11 +45,14 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random,person]\n"
-    "                  [--seed N] [--out DIR] [--content DIR] [--no-shop] [--wallet I,P,W,MONEY]\n"
+    "                  [--seed N | --seeds A,B,...] [--out DIR] [--content DIR] [--no-shop]\n"
+    "                  [--wallet I,P,W,MONEY]\n"
     "  --fast     only the best policy (\"gates\")\n"
     "  --no-shop  every level from a fresh save, no upgrades bought\n"
     "  --wallet   the upgrade levels and balance brought to the first level checked (to try one\n"
-    "             level as a career would reach it)\n";
+    "             level as a career would reach it)\n"
+    "  --seeds    the whole check once per seed, each report in DIR/seed-N, and a line per seed:\n"
+    "             a curve that holds for one seed only is a knife edge\n";
 
 // Level numbers a check may ask for: past these a run would not end in any useful time.
 constexpr int kMostLevel = 1000;
@@ -120,7 +123,18 @@ bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
     } else if (a == "--seed") {
       if (!value()) return false;
       if (!ToInt(v, 0, 1LL << 62, n)) return error = "--seed expects a whole number >= 0, got \"" + std::string(v) + "\"", false;
-      o.seed = uint64_t(n);
+      o.seeds = {uint64_t(n)};
+    } else if (a == "--seeds") {
+      if (!value()) return false;
+      o.seeds.clear();
+      const std::string text = v;
+      for (size_t start = 0; start <= text.size();) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        if (!ToInt(text.substr(start, comma - start), 0, 1LL << 62, n))
+          return error = "--seeds expects whole numbers >= 0 separated by commas, got \"" + text + "\"", false;
+        o.seeds.push_back(uint64_t(n));
+        start = comma + 1;
+      }
     } else if (a == "--out") {
       if (!value()) return false;
       o.outDir = v;
@@ -157,23 +171,8 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return bool(f);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options o;
-  bool help = false;
-  std::string error;
-  if (!Parse(argc, argv, o, help, error)) {
-    std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
-    return 2;
-  }
-  if (help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  eng::SetLogEcho(false);
-  if (!o.contentDir.empty()) eng::SetContentRoot(o.contentDir);
-
+// The whole check with one seed, its report written into `outDir`.
+levelcheck::SeedCheck CheckSeed(const Options& o, uint64_t seed, const std::string& outDir) {
   std::vector<levelcheck::LevelRuns> levels;
   std::vector<std::string> problems;
   // The best policy's career decides what every policy brings to a level; without it in the
@@ -194,10 +193,10 @@ int main(int argc, char** argv) {
     if (levelcheck::ReadLevelLayout(n, layout, error)) l.finishZ = layout.finishZ;
     levelcheck::Wallet next = wallet;
     for (const std::string& name : order) {
-      auto policy = Make(name, o.seed, n);
+      auto policy = Make(name, seed, n);
       levelcheck::RunSettings s;
       s.level = n;
-      s.seed = o.seed + uint64_t(n);
+      s.seed = seed + uint64_t(n);
       s.contentDir = o.contentDir;
       s.wallet = wallet;
       s.shop = career;
@@ -221,36 +220,55 @@ int main(int argc, char** argv) {
 
   const bool allPolicies = o.policies.size() == std::size(kAllPolicies);
   const bool wholeCareer = allPolicies && career && o.first == 1 && o.last >= 20;
-  for (const levelcheck::LevelRuns& l : levels) {
-    int won = 0, lost = 0;
-    bool bestRan = false, bestWon = false;
-    for (const auto& p : l.runs) {
-      const bool w = p.result.outcome == levelcheck::Outcome::Won;
-      won += w;
-      lost += !w;
-      if (p.policy == kBestPolicy) {
-        bestRan = true;
-        bestWon = w;
-      }
-    }
-    const std::string name = "level " + std::to_string(l.level);
-    if (bestRan && !bestWon) problems.push_back(name + ": the best policy (" + kBestPolicy + ") does not win it");
-    if (allPolicies && l.level <= 3 && lost > 0) problems.push_back(name + ": an early level must be won by every policy");
-    if (allPolicies && l.level >= 6 && won == int(l.runs.size()))
-      problems.push_back(name + ": every policy wins it; from level 6 on at least one must lose");
-  }
+  for (const std::string& p : levelcheck::OutcomeProblems(levels, kBestPolicy, allPolicies)) problems.push_back(p);
   if (wholeCareer)
     for (const std::string& p : levelcheck::CurveProblems(levels, kBestPolicy, "person")) problems.push_back(p);
 
   std::error_code ec;
-  std::filesystem::create_directories(o.outDir, ec);
+  std::filesystem::create_directories(outDir, ec);
   const std::string table = levelcheck::FormatTable(levels);
-  const bool wrote = WriteFile(o.outDir + "/levelcheck.md", "# Level check\n\n" + table) &&
-                     WriteFile(o.outDir + "/levelcheck.svg", levelcheck::DifficultyChartSvg(levels, o.policies)) &&
-                     WriteFile(o.outDir + "/levelcheck-economy.svg", levelcheck::EconomyChartSvg(levels, kBestPolicy));
-  if (!wrote) std::fprintf(stderr, "levelcheck: cannot write the report into %s\n", o.outDir.c_str());
+  const std::string title = "# Level check (seed " + std::to_string(seed) + ")\n\n";
+  const bool wrote = WriteFile(outDir + "/levelcheck.md", title + table) &&
+                     WriteFile(outDir + "/levelcheck.svg", levelcheck::DifficultyChartSvg(levels, o.policies)) &&
+                     WriteFile(outDir + "/levelcheck-economy.svg", levelcheck::EconomyChartSvg(levels, kBestPolicy));
+  if (!wrote) problems.push_back("cannot write the report into " + outDir);
   for (const std::string& p : problems) std::printf("FAIL %s\n", p.c_str());
-  std::printf("%zu levels, %zu policies: %s\n", levels.size(), o.policies.size(),
-              problems.empty() ? "all checks pass" : "checks failed");
-  return problems.empty() && wrote ? 0 : 1;
+  std::printf("%zu levels, %zu policies, seed %llu: %s\n", levels.size(), o.policies.size(),
+              static_cast<unsigned long long>(seed), problems.empty() ? "all checks pass" : "checks failed");
+  return {seed, std::move(levels), std::move(problems)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  bool help = false;
+  std::string error;
+  if (!Parse(argc, argv, o, help, error)) {
+    std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
+    return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  eng::SetLogEcho(false);
+  if (!o.contentDir.empty()) eng::SetContentRoot(o.contentDir);
+  if (o.seeds.size() == 1) return CheckSeed(o, o.seeds[0], o.outDir).problems.empty() ? 0 : 1;
+  std::string summary;
+  bool anyFailed = false;
+  std::vector<levelcheck::SeedCheck> checks;
+  for (uint64_t seed : o.seeds) {
+    checks.push_back(CheckSeed(o, seed, o.outDir + "/seed-" + std::to_string(seed)));
+    const size_t failed = checks.back().problems.size();
+    anyFailed = anyFailed || failed > 0;
+    summary += "seed " + std::to_string(seed) + ": " +
+               (failed ? std::to_string(failed) + (failed == 1 ? " check fails" : " checks fail") : std::string("all checks pass")) + "\n";
+  }
+  std::fputs(summary.c_str(), stdout);
+  if (!WriteFile(o.outDir + "/seeds.md", levelcheck::SeedsTable(checks, kBestPolicy))) {
+    std::fprintf(stderr, "levelcheck: cannot write %s/seeds.md\n", o.outDir.c_str());
+    return 1;
+  }
+  return anyFailed ? 1 : 0;
 }

@@ -22,12 +22,47 @@ LEVELS_DIR = os.path.join(ROOT, "content", "Resources", "Levels")
 TEMPLATES_DIR = os.path.join(ROOT, "content", "Resources", "Templates")
 
 TRACK_WIDTH = 7.0
+# The difficulty curve, tuned with tools/levelcheck (career mode, seeds 7, 11, 23 and 31): the
+# best player's closest call falls from about 8 units at level 1 to about 3 at level 20 with the
+# upgrades a player who wins every level can buy, a player who never steers loses from level 6,
+# and the best player wins every level on every seed.
+#
 # How much bigger than written each level's crowds are, and how much faster they come (the
-# spawn wait is divided by it): the curve's climb, tuned with tools/levelcheck so that the best
-# player's closest call falls from about 8 units at level 1 to under 3 at level 20, with the
-# upgrades a player who wins every level can buy by then.
+# spawn wait is divided by it). A bigger crowd alone hardly brings it closer (enemies queue
+# behind each other and the smashers take the front ones), but it swamps a runner whose smashers
+# are few and weak.
 PRESSURE = [1.0, 1.0, 1.0, 1.1, 1.2, 1.5, 1.7, 1.9, 2.1, 2.3,
             2.6, 2.8, 3.0, 3.2, 3.4, 3.6, 3.8, 4.0, 4.2, 4.4]
+# The crowd a level starts with grows with the pressure only up to this: late in the curve the
+# crowd appears close behind, and a runner with no gates taken yet must survive its first wave.
+START_PRESSURE_MOST = 1.5
+# How much more the "MORE ENEMIES" bands add than the crowd they raise, from level 6: the crowd
+# swells mid-run, when the runner has taken its first gates, rather than at the start.
+RAISER_BOOST = 1.5
+# How far behind the runner the crowd appears: 12 units on level 1, closer on every level after,
+# so the crowd reaches the runner's heels sooner and a gap in the smashers costs more. This is
+# what moves the closest call most: about 7 units while the crowd starts 10 or more behind, then
+# about 3 less than the distance. A smasher cannot touch an enemy within about 3.3 units (it is
+# still falling from the hand), so below about 6.5 the first wave arrives before any smasher can
+# reach it and even the best play loses at the start.
+SPAWN_FAR, SPAWN_NEAR = 12.0, 7.0
+SPAWN_SHAPE = 0.55  # 1: a straight fall to SPAWN_NEAR at level 20; below 1 it falls sooner
+# The crowd's area spans the track between the rails, so it comes as a crowd, not in file.
+SPAWN_WIDTH = 6.4
+# From this level on, the worse gate of the first pair sets power back to 1: a runner that does
+# not steer loses what it bought for the level.
+FIRST_LOSS_FROM = 6
+# How much harder the losses of the worse gates hit, per level from level 6: a runner that
+# takes them (or never steers) falls further behind on each level.
+LOSS_GROWTH = 0.15
+# The last stretch, from level 6: both gates of the last pair set the throwing speed to 0.5,
+# this far before the finish line and farther on each level, so the crowd gains on the runner in
+# the last seconds and the finish line comes just in time (an enemy that reaches the runner
+# after the line no longer fails the level). A pair with a choice does not do it: the better of
+# two losses still leaves enough throws to hold the crowd. Much more than 18 units and the
+# crowd catches the best runner before the line.
+SQUEEZE_FROM = 6
+SQUEEZE_NEAR, SQUEEZE_FAR = 7.0, 18.0  # units before the finish on level SQUEEZE_FROM and on 20
 GATE_X = 1.55
 GATE_WIDTH = 2.9
 # One hue per stat for a gain, red for a loss whatever the stat, so a gate reads at a glance.
@@ -69,8 +104,6 @@ SET_LABELS = ["SET SPEED", "SET WIDTH", "SET POWER"]
 # ---- the levels ---------------------------------------------------------------------------
 #
 # crowd:    the first stage's range of the count in chase and the wait between two spawns
-# spawn:    how far behind the runner the crowd appears, and how wide its area is (6.4: the
-#           whole track between the rails, so the crowd comes as a crowd, not in file)
 # pieces:   ("gates", z, left, right)      left/right = (stat, value, adds?)
 #           ("block", z, x, width)          kills every enemy that runs into it
 #           ("pad", z, x, side)             throws enemies off the track (side -1 or 1), they die
@@ -79,30 +112,30 @@ SET_LABELS = ["SET SPEED", "SET WIDTH", "SET POWER"]
 #           ("crowd", z, low, high)         the count in chase jumps to a number in [low, high]
 LEVELS = [
     # 1-3: a gentle start, every gate helps.
-    dict(length=80, crowd=(3, 4), delay=0.9, spawn=(12, 6.4), pieces=[
+    dict(length=80, crowd=(3, 4), delay=0.9, pieces=[
         ("gates", 30, ("width", 0.5, True), ("speed", 0.5, True)),
-        ("gates", 58, ("power", 1, True), ("width", 0.5, True)),
+        ("gates", 52, ("power", 1, True), ("width", 0.5, True)),
     ]),
-    dict(length=88, crowd=(3, 5), delay=0.85, spawn=(12, 6.4), pieces=[
+    dict(length=88, crowd=(3, 5), delay=0.85, pieces=[
         ("gates", 28, ("speed", 0.5, True), ("power", 1, True)),
         ("block", 46, 2.0, 1.6),
         ("gates", 64, ("width", 0.6, True), ("speed", 0.3, True)),
     ]),
-    dict(length=96, crowd=(4, 5), delay=0.8, spawn=(12, 6.4), pieces=[
+    dict(length=96, crowd=(4, 5), delay=0.8, pieces=[
         ("gates", 26, ("power", 1, True), ("width", 0.4, True)),
         ("pad", 44, -2.0, -1),
         ("gates", 62, ("speed", 0.5, True), ("power", 1, True)),
         ("block", 78, 2.0, 1.6),
     ]),
     # 4-5: the first bad gates.
-    dict(length=104, crowd=(4, 6), delay=0.8, spawn=(12, 6.4), pieces=[
+    dict(length=104, crowd=(4, 6), delay=0.8, pieces=[
         ("gates", 24, ("width", 0.6, True), ("width", -0.3, True)),
         ("block", 40, -2.0, 1.6),
         ("gates", 56, ("speed", -0.3, True), ("power", 1, True)),
         ("sweeper", 72, 0.0),
         ("gates", 88, ("speed", 0.6, True), ("width", 0.4, True)),
     ]),
-    dict(length=112, crowd=(5, 6), delay=0.75, spawn=(12, 6.4), pieces=[
+    dict(length=112, crowd=(5, 6), delay=0.75, pieces=[
         ("gates", 24, ("power", 2, True), ("speed", -0.4, True)),
         ("pad", 40, 2.0, 1),
         ("gates", 56, ("width", -0.4, True), ("speed", 0.8, True)),
@@ -111,7 +144,7 @@ LEVELS = [
         ("block", 100, -1.8, 2.0),
     ]),
     # 6-10: setting gates, bigger crowds; holding the centre no longer does it.
-    dict(length=120, crowd=(5, 7), delay=0.7, spawn=(12, 6.4), pieces=[
+    dict(length=120, crowd=(5, 7), delay=0.7, pieces=[
         ("gates", 22, ("speed", 0.5, False), ("speed", 0.5, True)),
         ("block", 38, 2.0, 1.8),
         ("gates", 52, ("power", -1, True), ("width", 0.8, True)),
@@ -120,7 +153,7 @@ LEVELS = [
         ("sweeper", 96, -1.5),
         ("gates", 108, ("width", -0.5, True), ("speed", 0.6, True)),
     ]),
-    dict(length=128, crowd=(6, 7), delay=0.7, spawn=(12, 6.4), pieces=[
+    dict(length=128, crowd=(6, 7), delay=0.7, pieces=[
         ("gates", 22, ("speed", 0.5, False), ("width", 0.6, True)),
         ("pad", 36, -2.0, -1),
         ("gates", 50, ("power", 2, True), ("power", -1, True)),
@@ -129,7 +162,7 @@ LEVELS = [
         ("gates", 86, ("speed", 1.0, True), ("width", -0.6, True)),
         ("gates", 108, ("width", 0.5, True), ("speed", 0.5, False)),
     ]),
-    dict(length=136, crowd=(6, 8), delay=0.65, spawn=(12, 6.4), pieces=[
+    dict(length=136, crowd=(6, 8), delay=0.65, pieces=[
         ("gates", 22, ("speed", -0.5, True), ("power", 3, True)),
         ("block", 36, -2.0, 1.8),
         ("gates", 50, ("width", 0.8, True), ("width", 0.75, False)),
@@ -139,7 +172,7 @@ LEVELS = [
         ("pad", 102, 2.0, 1),
         ("gates", 116, ("width", 0.6, True), ("speed", -0.6, True)),
     ]),
-    dict(length=144, crowd=(7, 8), delay=0.65, spawn=(12, 6.4), pieces=[
+    dict(length=144, crowd=(7, 8), delay=0.65, pieces=[
         ("gates", 22, ("power", 2, True), ("width", -0.4, True)),
         ("gates", 40, ("speed", 0.5, False), ("speed", 1.0, True)),
         ("block", 54, 1.8, 2.0),
@@ -150,7 +183,7 @@ LEVELS = [
         ("pad", 120, -2.0, -1),
         ("gates", 130, ("width", 0.5, True), ("width", -0.5, True)),
     ]),
-    dict(length=152, crowd=(7, 9), delay=0.6, spawn=(12, 6.4), pieces=[
+    dict(length=152, crowd=(7, 9), delay=0.6, pieces=[
         ("gates", 22, ("speed", 1.0, True), ("speed", -0.5, True)),
         ("block", 36, -1.8, 2.0),
         ("gates", 48, ("power", 1, False), ("power", 3, True)),
@@ -162,7 +195,7 @@ LEVELS = [
         ("gates", 130, ("power", 2, True), ("speed", -0.8, True)),
     ]),
     # 11-15: crowd raisers come in pairs.
-    dict(length=160, crowd=(8, 9), delay=0.6, spawn=(12, 6.4), pieces=[
+    dict(length=160, crowd=(8, 9), delay=0.6, pieces=[
         ("gates", 22, ("width", 0.8, True), ("speed", -0.5, True)),
         ("crowd", 36, 10, 11),
         ("gates", 48, ("power", -1, True), ("power", 2, True)),
@@ -174,7 +207,7 @@ LEVELS = [
         ("pad", 130, -2.0, -1),
         ("gates", 142, ("power", 3, True), ("speed", -1.0, True)),
     ]),
-    dict(length=168, crowd=(8, 10), delay=0.55, spawn=(12, 6.4), pieces=[
+    dict(length=168, crowd=(8, 10), delay=0.55, pieces=[
         ("gates", 22, ("speed", -0.5, True), ("speed", 0.8, True)),
         ("block", 34, -2.0, 1.8),
         ("gates", 46, ("width", 1.0, True), ("power", -1, True)),
@@ -187,7 +220,7 @@ LEVELS = [
         ("gates", 138, ("width", -0.6, True), ("power", 2, True)),
         ("gates", 154, ("speed", 0.5, True), ("width", 0.5, True)),
     ]),
-    dict(length=176, crowd=(9, 10), delay=0.55, spawn=(12, 6.4), pieces=[
+    dict(length=176, crowd=(9, 10), delay=0.55, pieces=[
         ("gates", 22, ("power", 3, True), ("width", -0.5, True)),
         ("crowd", 34, 11, 12),
         ("gates", 46, ("speed", -0.8, True), ("speed", 1.0, True)),
@@ -201,7 +234,7 @@ LEVELS = [
         ("gates", 150, ("width", 0.8, True), ("power", -1, True)),
         ("block", 162, 0.0, 2.4),
     ]),
-    dict(length=184, crowd=(9, 11), delay=0.5, spawn=(12, 6.4), pieces=[
+    dict(length=184, crowd=(9, 11), delay=0.5, pieces=[
         ("gates", 22, ("width", -0.4, True), ("width", 0.8, True)),
         ("gates", 38, ("speed", 1.0, True), ("power", -1, True)),
         ("crowd", 50, 12, 13),
@@ -215,7 +248,7 @@ LEVELS = [
         ("gates", 150, ("power", 3, True), ("power", -2, True)),
         ("gates", 166, ("width", 0.5, True), ("speed", 0.5, True)),
     ]),
-    dict(length=192, crowd=(10, 11), delay=0.5, spawn=(12, 6.4), pieces=[
+    dict(length=192, crowd=(10, 11), delay=0.5, pieces=[
         ("gates", 22, ("speed", 0.8, True), ("width", -0.5, True)),
         ("crowd", 34, 12, 13),
         ("gates", 46, ("power", -1, True), ("width", 1.0, True)),
@@ -231,7 +264,7 @@ LEVELS = [
         ("block", 170, -1.8, 2.0),
     ]),
     # 16-20: the long runs.
-    dict(length=200, crowd=(10, 12), delay=0.45, spawn=(12, 6.4), pieces=[
+    dict(length=200, crowd=(10, 12), delay=0.45, pieces=[
         ("gates", 22, ("width", 1.0, True), ("speed", -0.6, True)),
         ("gates", 38, ("power", 2, True), ("power", -1, True)),
         ("crowd", 50, 13, 14),
@@ -246,7 +279,7 @@ LEVELS = [
         ("crowd", 164, 16, 17),
         ("gates", 176, ("width", 0.6, True), ("speed", 0.6, True)),
     ]),
-    dict(length=208, crowd=(11, 12), delay=0.45, spawn=(12, 6.4), pieces=[
+    dict(length=208, crowd=(11, 12), delay=0.45, pieces=[
         ("gates", 22, ("power", -1, True), ("power", 2, True)),
         ("crowd", 34, 13, 14),
         ("gates", 46, ("speed", 1.0, True), ("width", -0.6, True)),
@@ -262,7 +295,7 @@ LEVELS = [
         ("block", 170, 1.8, 2.0),
         ("gates", 184, ("speed", 0.6, True), ("power", 1, True)),
     ]),
-    dict(length=216, crowd=(11, 13), delay=0.4, spawn=(12, 6.4), pieces=[
+    dict(length=216, crowd=(11, 13), delay=0.4, pieces=[
         ("gates", 22, ("width", -0.5, True), ("width", 1.0, True)),
         ("gates", 38, ("speed", -0.8, True), ("speed", 1.0, True)),
         ("crowd", 50, 14, 15),
@@ -278,7 +311,7 @@ LEVELS = [
         ("block", 174, -1.8, 2.0),
         ("gates", 188, ("width", 0.6, True), ("speed", 0.6, True)),
     ]),
-    dict(length=224, crowd=(12, 13), delay=0.4, spawn=(12, 6.4), pieces=[
+    dict(length=224, crowd=(12, 13), delay=0.4, pieces=[
         ("gates", 22, ("speed", 1.0, True), ("power", -1, True)),
         ("crowd", 34, 14, 15),
         ("gates", 46, ("width", -0.6, True), ("width", 1.2, True)),
@@ -295,7 +328,7 @@ LEVELS = [
         ("gates", 184, ("speed", -1.0, True), ("power", 2, True)),
         ("gates", 200, ("width", 0.6, True), ("speed", 0.8, True)),
     ]),
-    dict(length=232, crowd=(12, 14), delay=0.35, spawn=(12, 6.4), pieces=[
+    dict(length=232, crowd=(12, 14), delay=0.35, pieces=[
         ("gates", 22, ("power", 2, True), ("width", -0.6, True)),
         ("gates", 38, ("speed", -1.0, True), ("speed", 1.2, True)),
         ("crowd", 50, 15, 16),
@@ -583,18 +616,61 @@ def pressure(number):
     return PRESSURE[number - 1]
 
 
+def spawn_distance(number):
+    t = (number - 1) / (len(LEVELS) - 1)
+    return round(SPAWN_FAR - (SPAWN_FAR - SPAWN_NEAR) * t ** SPAWN_SHAPE, 2)
+
+
+def squeeze_distance(number):
+    if number < SQUEEZE_FROM:
+        return None
+    t = (number - SQUEEZE_FROM) / max(1, len(LEVELS) - SQUEEZE_FROM)
+    return round(SQUEEZE_NEAR + (SQUEEZE_FAR - SQUEEZE_NEAR) * t, 1)
+
+
+def with_squeeze(number, length, pieces):
+    """The pieces with the last stretch's pair of losses; gates close before it make way."""
+    d = squeeze_distance(number)
+    if d is None:
+        return pieces
+    z = length - d
+    kept = [p for p in pieces if not (p[0] == "gates" and z - 10 < p[1])]
+    return kept + [("gates", z, ("speed", 0.5, False), ("speed", 0.5, False))]
+
+
+def harsher(number, plan):
+    """An adding gate that loses, as hard as the level makes it: speed and width to a tenth, power
+    whole."""
+    stat, value, adds = plan
+    if not adds or number < 6:
+        return plan
+    if value >= 0:
+        return plan
+    value *= 1 + LOSS_GROWTH * (number - 5)
+    return (stat, float(round(value)) if stat == "power" else round(value, 1), adds)
+
+
 def scaled(number, low, high):
     k = pressure(number)
     return int(round(low * k)), int(round(high * k))
 
 
 def build_level(number, plan, templates_dir=TEMPLATES_DIR):
-    crowd = scaled(number, *plan["crowd"])
-    delay = round(plan["delay"] / pressure(number), 3)
-    children = [track(plan["length"]), spawner(plan["spawn"][0], plan["spawn"][1], crowd, delay)]
+    start = min(pressure(number), START_PRESSURE_MOST)
+    crowd = int(round(plan["crowd"][0] * start)), int(round(plan["crowd"][1] * start))
+    delay = round(plan["delay"] / start, 3)
+    children = [track(plan["length"]), spawner(spawn_distance(number), SPAWN_WIDTH, crowd, delay)]
     counters = {}
-    looks = set_gate_looks(number, plan["pieces"], upgrade_extremes(templates_dir))
-    for piece in plan["pieces"]:
+    pieces = [(p[0], p[1], harsher(number, p[2]), harsher(number, p[3])) if p[0] == "gates" else p
+              for p in plan["pieces"]]
+    pieces = with_squeeze(number, plan["length"], pieces)
+    if number >= FIRST_LOSS_FROM:
+        first = next(i for i, p in enumerate(pieces) if p[0] == "gates")
+        kind, z, a, b = pieces[first]
+        better = a if gate_worth(a) >= gate_worth(b) else b
+        pieces[first] = (kind, z, ("power", 1, False), better)
+    looks = set_gate_looks(number, pieces, upgrade_extremes(templates_dir))
+    for piece in pieces:
         kind, z = piece[0], piece[1]
         counters[kind] = counters.get(kind, 0) + 1
         i = counters[kind]
@@ -607,7 +683,8 @@ def build_level(number, plan, templates_dir=TEMPLATES_DIR):
         elif kind == "sweeper":
             children.append(sweeper(i, z, piece[2]))
         elif kind == "crowd":
-            children.append(crowd_raiser(i, z, *scaled(number, piece[2], piece[3])))
+            boost = RAISER_BOOST if number >= 6 else 1.0
+            children.append(crowd_raiser(i, z, *scaled(number, piece[2] * boost, piece[3] * boost)))
         else:
             raise ValueError("level %d: unknown piece %r" % (number, kind))
         if z >= plan["length"] - 6:
