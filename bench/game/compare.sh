@@ -68,6 +68,9 @@ echo "compare: median of rounds: base mean $om us, this tree $nm us, new/old $(a
   "frame medians $omed and $nmed us, new/old $(awk "BEGIN { printf \"%.3f\", $nmed / $omed }")"
 echo "compare: plays (must match for the same play):"
 grep "play:" "$old_tree/last-run.txt" | grep -v "game play" | sort | uniq -c
+if [ "$(grep "play:" "$old_tree/last-run.txt" | grep -v "game play" | sort -u | wc -l)" -gt 1 ]; then
+  echo "compare: the plays differ: the game's logic changed since $base, so the ratios compare different plays"
+fi
 echo "compare: load average $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
 
 if ((callgrind)); then

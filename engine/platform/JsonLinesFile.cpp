@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Threads.h"
 
 namespace eng {
 
@@ -58,15 +59,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
   }
   out += '"';
 }
-
-namespace {
-// The browser build has no threads; its folder lives in memory, so writing it is no wait.
-#if defined(__EMSCRIPTEN__)
-constexpr bool kThreadsAvailable = false;
-#else
-constexpr bool kThreadsAvailable = true;
-#endif
-}  // namespace
 
 JsonLinesFile::JsonLinesFile(std::string path, uint64_t maxBytes)
     : path_(std::move(path)), rotated_(RotatedName(path_)), maxBytes_(maxBytes) {

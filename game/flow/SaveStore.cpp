@@ -18,17 +18,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/Threads.h"
 #include "game/flow/SaveJournal.h"
 
 namespace game {
 namespace {
 
-// The browser build has no threads; its folder lives in memory, so writing it is no wait.
-#if defined(__EMSCRIPTEN__)
-constexpr bool kThreadsAvailable = false;
-#else
-constexpr bool kThreadsAvailable = true;
-#endif
+using eng::kThreadsAvailable;
 
 constexpr const char* kLockName = "saves.lock";
 constexpr const char* kJournalName = "saves.journal";

@@ -50,6 +50,21 @@ TEST_F(AnalyticsFileTest, EventsAreJsonLinesWithParametersInOrder) {
   EXPECT_EQ(lines[2], R"({"event":"NoParams","params":{}})");
 }
 
+TEST_F(AnalyticsFileTest, ParametersPastTheInlineOnesKeepTheirOrder) {
+  // The first few parameters are kept inside the event, the rest beside it: one order.
+  AnalyticsParams params;
+  for (int i = 0; i < int(AnalyticsParams::kInline) + 3; ++i) params.push_back({"p" + std::to_string(i), i * 10});
+  FileAnalytics a(dir.string());
+  a.CustomEvent("Many", params);
+  a.Flush();
+  EXPECT_EQ(Lines("analytics.jsonl"),
+            std::vector<std::string>{R"({"event":"Many","params":{"p0":0,"p1":10,"p2":20,"p3":30,"p4":40,"p5":50,"p6":60}})"});
+  AnalyticsParams copy = params;
+  EXPECT_TRUE(copy == params);
+  copy.push_back({"p7", 70});
+  EXPECT_FALSE(copy == params);
+}
+
 TEST_F(AnalyticsFileTest, AwkwardTextStaysOneReadableLine) {
   FileAnalytics a(dir.string());
   a.CustomEvent("quote\" back\\ line\nend", {{"tab\there", 1}});
@@ -106,6 +121,22 @@ TEST_F(AnalyticsFileTest, ASecondRotationReplacesTheOlderFile) {
   EXPECT_EQ(older[0].substr(0, 7), R"({"n":4})");
   EXPECT_EQ(Lines("log.jsonl")[0].substr(0, 7), R"({"n":6})");
   EXPECT_EQ(f.rotatedPath(), (dir / "log.1.jsonl").string());
+}
+
+TEST_F(AnalyticsFileTest, EveryLineOfABurstIsWrittenInOrderBeforeTheFileCloses) {
+  // A few lines that the writer may not have taken yet when the file closes, and a burst of
+  // several times the writer's buffer, which makes appending wait for room.
+  for (const int count : {5, 200, 4000}) {
+    const std::string name = "burst" + std::to_string(count) + ".jsonl";
+    {
+      JsonLinesFile f((dir / name).string(), 64 * 1024 * 1024);
+      for (int i = 0; i < count; ++i)
+        f.Append(R"({"n":)" + std::to_string(i) + R"(,"pad":")" + std::string(60, 'x') + R"("})");
+    }  // closed without a Flush
+    std::vector<std::string> lines = Lines(name);
+    ASSERT_EQ(lines.size(), size_t(count)) << name;
+    for (int i = 0; i < count; ++i) ASSERT_EQ(nlohmann::json::parse(lines[size_t(i)])["n"], i) << name;
+  }
 }
 
 TEST_F(AnalyticsFileTest, AnUnwritableFileLogsOnceAndTheGameGoesOn) {
