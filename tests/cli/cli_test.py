@@ -39,6 +39,7 @@ CASES = [
     ("levelcheck", ["--seed", "x"], 2, "stderr", "--seed expects a whole number"),
     ("levelcheck", ["--seeds", "7,,9"], 2, "stderr", "--seeds expects whole numbers"),
     ("levelcheck", ["--seeds", "7,-1"], 2, "stderr", "--seeds expects whole numbers"),
+    ("levelcheck", ["--jobs", "0"], 2, "stderr", "--jobs expects a whole number from 1 to 64"),
     ("soak", ["--levels", "1e9"], 2, "stderr", "--levels expects a whole number"),
     ("soak", ["--max-level-seconds", "1e-300"], 2, "stderr", "--max-level-seconds expects seconds from 1 to 86400"),
     # Unknown flags are still named as such.

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include "engine/content/Resources.h"
 #include "tools/levelcheck/LevelLayout.h"
 #include "tools/levelcheck/LevelReport.h"
+#include "tools/levelcheck/ParallelRuns.h"
 #include "tools/levelcheck/SteeringPolicy.h"
 
 namespace levelcheck {
@@ -227,6 +230,70 @@ TEST(OutcomeProblems, EarlyLevelsForAllLaterOnesLostByOne) {
   const auto problems = OutcomeProblems(levels(partial), "gates", false);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].rfind("level 7: the best policy", 0), 0u) << problems[0];
+}
+
+// A run's result crosses from a child process as one line: every field must come back as sent.
+TEST(ParallelRuns, AResultSurvivesItsLine) {
+  RunResult r;
+  r.outcome = Outcome::Lost;
+  r.seconds = 12.345678;
+  r.kills = 321;
+  r.money = 456.75f;
+  r.afterShopping = {3, 4, 5, 6.5f};
+  r.atEnd = {7, 8, 9, 10.25f};
+  r.prices = {11, 0, 13.5f};
+  r.leftAtFinish = -1;
+  r.closest = 2.875f;
+  r.closestAtZ = 229.5f;
+  r.speed = 0.5f;
+  r.width = 2.44f;
+  r.power = 21;
+  r.mostEnemies = 99;
+  r.error = "content error: Levels/Level3: a field";
+  RunResult back;
+  ASSERT_TRUE(DecodeResult(EncodeResult(r), back));
+  EXPECT_EQ(EncodeResult(back), EncodeResult(r));
+  EXPECT_EQ(back.outcome, Outcome::Lost);
+  EXPECT_EQ(back.kills, 321);
+  EXPECT_EQ(back.afterShopping.widthLevel, 5);
+  EXPECT_FLOAT_EQ(back.atEnd.money, 10.25f);
+  EXPECT_FLOAT_EQ(back.prices.width, 13.5f);
+  EXPECT_EQ(back.leftAtFinish, -1);
+  EXPECT_FLOAT_EQ(back.closestAtZ, 229.5f);
+  EXPECT_EQ(back.mostEnemies, 99);
+  EXPECT_EQ(back.error, r.error);
+  // A cut line (a child that died while writing) is no result.
+  const std::string line = EncodeResult(r);
+  EXPECT_FALSE(DecodeResult(line.substr(0, line.size() / 2), back));
+  EXPECT_FALSE(DecodeResult("", back));
+}
+
+// Runs in child processes come back in the order given, whichever ends first; a child that
+// dies gives a broken run instead of stopping the check.
+TEST(ParallelRuns, ResultsInOrderAndADeadChildIsABrokenRun) {
+  std::vector<std::function<RunResult()>> work;
+  for (int i = 0; i < 7; ++i)
+    work.push_back([i] {
+      if (i == 4) std::_Exit(3);
+      usleep(useconds_t((7 - i) * 20000));  // the first ones end last
+      RunResult r;
+      r.outcome = Outcome::Won;
+      r.kills = i;
+      return r;
+    });
+  for (int jobs : {3, 1}) {
+    if (jobs == 1) work[4] = [] { RunResult r; r.outcome = Outcome::Broken; return r; };  // not in this process
+    const std::vector<RunResult> results = RunAll(work, jobs);
+    ASSERT_EQ(results.size(), work.size());
+    for (int i = 0; i < 7; ++i) {
+      if (i == 4) {
+        EXPECT_EQ(results[4].outcome, Outcome::Broken) << "jobs " << jobs;
+        continue;
+      }
+      EXPECT_EQ(results[size_t(i)].outcome, Outcome::Won) << "jobs " << jobs << ", run " << i;
+      EXPECT_EQ(results[size_t(i)].kills, i) << "jobs " << jobs;
+    }
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "engine/core/Log.h"
 #include "tools/levelcheck/LevelReport.h"
 #include "tools/levelcheck/LevelRun.h"
+#include "tools/levelcheck/ParallelRuns.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ struct Options {
   int first = 1, last = 20;
   std::vector<std::string> policies;
   std::vector<uint64_t> seeds{7};
+  int jobs = 1;  // runs at once, each in a process of its own
   std::string outDir = ".";
   std::string contentDir;
   levelcheck::Wallet wallet;  // what the player brings to the first level checked
@@ -46,11 +49,12 @@ struct Options {
 constexpr const char* kUsage =
     "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random,person]\n"
     "                  [--seed N | --seeds A,B,...] [--out DIR] [--content DIR] [--no-shop]\n"
-    "                  [--wallet I,P,W,MONEY]\n"
+    "                  [--wallet I,P,W,MONEY] [--jobs N]\n"
     "  --fast     only the best policy (\"gates\")\n"
     "  --no-shop  every level from a fresh save, no upgrades bought\n"
     "  --wallet   the upgrade levels and balance brought to the first level checked (to try one\n"
     "             level as a career would reach it)\n"
+    "  --jobs     how many runs of a level at once (each in a process of its own)\n"
     "  --seeds    the whole check once per seed, each report in DIR/seed-N, and a line per seed:\n"
     "             a curve that holds for one seed only is a knife edge\n";
 
@@ -101,6 +105,10 @@ bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
       help = true;
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--jobs") {
+      if (!value()) return false;
+      if (!ToInt(v, 1, 64, n)) return error = "--jobs expects a whole number from 1 to 64, got \"" + std::string(v) + "\"", false;
+      o.jobs = int(n);
     } else if (a == "--no-shop") {
       o.shop = false;
     } else if (a == "--levels") {
@@ -184,6 +192,12 @@ levelcheck::SeedCheck CheckSeed(const Options& o, uint64_t seed, const std::stri
     order.erase(std::find(order.begin(), order.end(), kBestPolicy));
     order.insert(order.begin(), kBestPolicy);
   }
+  // The person plays about as long as the best policy; started next to it, the runs that lose
+  // early fill the gaps when several run at once.
+  if (auto p = std::find(order.begin(), order.end(), "person"); p != order.end() && p != order.begin()) {
+    order.erase(p);
+    order.insert(order.begin() + 1, "person");
+  }
   for (int n = o.first; n <= o.last; ++n) {
     levelcheck::LevelRuns l;
     l.level = n;
@@ -192,15 +206,24 @@ levelcheck::SeedCheck CheckSeed(const Options& o, uint64_t seed, const std::stri
     std::string error;
     if (levelcheck::ReadLevelLayout(n, layout, error)) l.finishZ = layout.finishZ;
     levelcheck::Wallet next = wallet;
-    for (const std::string& name : order) {
-      auto policy = Make(name, seed, n);
-      levelcheck::RunSettings s;
-      s.level = n;
-      s.seed = seed + uint64_t(n);
-      s.contentDir = o.contentDir;
-      s.wallet = wallet;
-      s.shop = career;
-      levelcheck::RunResult r = levelcheck::PlayLevel(s, *policy);
+    // Every policy starts the level with the same wallet, so the runs of one level are
+    // independent of each other: they may run at once.
+    std::vector<std::function<levelcheck::RunResult()>> work;
+    for (const std::string& name : order)
+      work.push_back([&, name] {
+        auto policy = Make(name, seed, n);
+        levelcheck::RunSettings s;
+        s.level = n;
+        s.seed = seed + uint64_t(n);
+        s.contentDir = o.contentDir;
+        s.wallet = wallet;
+        s.shop = career;
+        return levelcheck::PlayLevel(s, *policy);
+      });
+    const std::vector<levelcheck::RunResult> results = levelcheck::RunAll(work, o.jobs);
+    for (size_t k = 0; k < order.size(); ++k) {
+      const std::string& name = order[k];
+      const levelcheck::RunResult& r = results[k];
       if (career && name == kBestPolicy) next = r.atEnd;
       l.runs.push_back({name, r});
       if (r.outcome == levelcheck::Outcome::Broken)

@@ -3,6 +3,7 @@
 // Needs a web build (bash scripts/build-web.sh) and Debian's Chromium.
 //
 // usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]
+//                                            [--only shop|gate|fail|late-fight]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -17,6 +18,8 @@ const option = (name, fallback) => {
 };
 const site = path.resolve(option('--site', path.join(repoRoot, 'build/web/site')));
 const out = path.resolve(option('--out', path.join(repoRoot, 'docs/screenshots')));
+const only = option('--only', null);
+const wanted = (name) => !only || only === name;
 requireSite(site);
 mkdirSync(out, { recursive: true });
 
@@ -116,13 +119,13 @@ async function weave(page, finger, until, moments = []) {
 
 try {
   // 1. The shop with nothing to spend: every card short of money, length coming soon.
-  {
+  if (wanted('shop')) {
     const { context, page } = await open();
     await shot(page, 'shop-cannot-afford.png');
     await context.close();
   }
   // 2. The shop with money: affordable cards; 3. power bought to its cap: the MAX look.
-  {
+  if (wanted('shop')) {
     const { context, page, finger } = await open({ totalMoney: 0 });
     await page.keyboard.press('Space');
     await waitFor(page, (s) => s.money >= 500, 'the space bar money');
@@ -146,7 +149,7 @@ try {
     await context.close();
   }
   // 4. A gate being passed on level 1, and 5. the success panel after the win.
-  {
+  if (wanted('gate')) {
     const { context, page, finger } = await open();
     await tap(page, finger, [195, 560]);
     await weave(page, finger, (s) => s.phase === 'Finished' || s.phase === 'Failed', [
@@ -158,7 +161,7 @@ try {
     await context.close();
   }
   // 6. The fail panel: level 9 without steering loses.
-  {
+  if (wanted('fail')) {
     const { context, page, finger } = await open({ lastLevelNum: 9 });
     await tap(page, finger, [195, 560]);
     await waitFor(page, (s) => s.phase === 'Failed' || s.phase === 'Finished', 'the end of level 9', 180000);
@@ -167,6 +170,18 @@ try {
     await waitFor(page, (s) => s.panels.fail || s.panels.success, 'an end panel');
     await page.waitForTimeout(500);
     await shot(page, 'panel-fail.png');
+    await context.close();
+  }
+  // 7. A late level's fight: level 18 with the upgrades a career has bought by then, weaving;
+  // mid-run with the crowd swollen, and in the last stretch (both gates set the speed to 0.5)
+  // with the crowd at the runner's heels.
+  if (wanted('late-fight')) {
+    const { context, page, finger } = await open({ lastLevelNum: 18, incomeLevel: 12, powerLevel: 11, widthLevel: 11 });
+    await tap(page, finger, [195, 560]);
+    await weave(page, finger, (s) => s.phase === 'Finished' || s.phase === 'Failed', [
+      { name: 'late-fight.png', when: (s) => s.playerPosition[2] > 120 },
+      { name: 'late-last-stretch.png', when: (s) => s.playerPosition[2] > 192 },
+    ]);
     await context.close();
   }
 } finally {

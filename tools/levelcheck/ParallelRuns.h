@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "tools/levelcheck/LevelRun.h"
+
+namespace levelcheck {
+
+// Runs each job in a child process of its own, at most `jobs` at once, and returns their
+// results in the order given. The game keeps its managers in statics, so two runs cannot share
+// a process; a child starts from a copy of this one and sends its result back through a pipe.
+// With `jobs` <= 1, or where a child cannot be made, the jobs run here, one after the other.
+std::vector<RunResult> RunAll(const std::vector<std::function<RunResult()>>& work, int jobs);
+
+// A result as one line of text and back (what a child sends); false for a line that is not one.
+std::string EncodeResult(const RunResult& r);
+bool DecodeResult(const std::string& line, RunResult& r);
+
+}  // namespace levelcheck
