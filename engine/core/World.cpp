@@ -100,6 +100,12 @@ void World::OnComponentAttached(Component* c) {
     c->slot_ = uint32_t(components_.size());
     components_.push_back(c);
     if (freeComponentSlots_.capacity() < components_.capacity()) freeComponentSlots_.reserve(components_.capacity());
+    // Room for a delayed call waiting on every few components (an enemy's restart after a
+    // bump is one per enemy), so a crowd larger than any before does not grow the list in play.
+    if (invokes_.capacity() < components_.capacity() / 4) {
+      invokes_.reserve(components_.capacity() / 4);
+      dueInvokes_.reserve(components_.capacity() / 4);
+    }
     if (runningFrame_.size() * 64 < components_.size()) {
       runningFixed_.push_back(0);
       runningFrame_.push_back(0);

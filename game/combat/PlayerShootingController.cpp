@@ -89,7 +89,7 @@ void PlayerShootingController::PrepareSmashers() {
   thrownThisLevel_ = 0;
   if (!smasherPrefab || smashersMadeWithLevel <= 0) return;
   eng::Transform* parent = LevelManager::Instance ? LevelManager::Instance->GetLevelTransform() : nullptr;
-  const int32_t count = std::max(smashersMadeWithLevel, 2 * mostThrownInALevel_);
+  const int32_t count = std::max(smashersMadeWithLevel, mostThrownInALevel_);
   preparedSmashers_.reserve(size_t(count));
   // The level's throws and their end-of-level walk have room too.
   smashers.reserve(size_t(count));

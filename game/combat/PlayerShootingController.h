@@ -28,10 +28,11 @@ class PlayerShootingController : public eng::Component {
   void Shoot();
   // Makes copies of the smasher template under the level just loaded, inactive, so that a
   // throw takes a copy nobody has used instead of building one in the frame: at least
-  // `smashersMadeWithLevel`, and twice the most thrown in one level so far,
-  // since a player who throws faster than the content foresaw would otherwise build copies
-  // in play for the rest of the session. Each copy is still used once: a thrown smasher
-  // stays with its level.
+  // `smashersMadeWithLevel`, or as many as the most thrown in one level so far, since a
+  // player who throws faster than the content foresaw would otherwise build copies in play
+  // level after level. The copies made stay in memory with the level, so only what a level
+  // has really needed is made. Each copy is still used once: a thrown smasher stays with its
+  // level.
   void PrepareSmashers();
   // addition: add changement to the current value; otherwise set it. Results are clamped.
   void ChangeWidth(float changement, bool addition);
