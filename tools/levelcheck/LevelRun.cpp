@@ -8,6 +8,7 @@
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/Platform.h"
 #include "game/combat/EnemyController.h"
 #include "game/combat/EnemySpawnerController.h"
 #include "game/combat/PlayerShootingController.h"
@@ -16,6 +17,7 @@
 #include "game/economy/IncrementalWidthController.h"
 #include "game/economy/MoneyManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
 #include "game/player/PlayerMovementController.h"
 
@@ -112,6 +114,17 @@ float NextPrice(const game::IncrementalButton* b) {
   return b && b->GetLook() != game::IncrementalButton::Look::Max ? b->GetCurrentCost() : 0.0f;
 }
 
+// Lets go of the run's data folder and deletes it: the analytics files are written by threads
+// of their own (replacing the file sinks with in-memory ones waits for them and closes the
+// files) and the save store holds a lock file in it. A folder that still cannot be deleted is
+// left behind rather than ending the check.
+void RemoveDataDir(const std::string& dir) {
+  eng::Platform::InstallRecorders();
+  game::SaveStore::Close();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 std::string MakeDataDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "levelcheck-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return {};
@@ -140,6 +153,9 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
     r.error = "cannot make a temporary data folder";
     return r;
   }
+  // Every save on disk before Save returns: the folder is deleted at the end of the run, and a
+  // writer thread still at work in it would make that fail.
+  game::SaveStore::SetBackgroundWriter(false);
   eng::SetDataDirectory(dataDir);
   game::SaveSystem<int32_t>::Save("lastLevelNum", s.level);
   game::SaveSystem<int32_t>::Save("incomeLevel", s.wallet.incomeLevel);
@@ -161,7 +177,7 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
     o.screenHeight = kScreenH;
     o.frameTime = s.frameTime;
     if (!game.Start(o, r.error)) {
-      std::filesystem::remove_all(dataDir);
+      RemoveDataDir(dataDir);
       return r;
     }
     eng::World& world = game.world();
@@ -253,7 +269,7 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
       if (r.error.empty()) r.error = lines[i];
       r.outcome = Outcome::Broken;
     }
-  std::filesystem::remove_all(dataDir);
+  RemoveDataDir(dataDir);
   return r;
 }
 
