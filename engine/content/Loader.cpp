@@ -427,6 +427,7 @@ bool ReadResourceText(const std::string& resourcesPath, std::string& out) {
 }
 
 void ClearPrefabCache() { PrefabCache().clear(); }
+size_t CachedPrefabCount() { return PrefabCache().size(); }
 
 // ---- copies and scenes ----
 

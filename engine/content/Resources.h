@@ -15,5 +15,7 @@ std::string ResourcesRoot();
 bool ReadResourceText(const std::string& resourcesPath, std::string& out);
 // Drops the template cache (tests that write their own templates).
 void ClearPrefabCache();
+// How many templates the cache holds: each is read once and kept for the process.
+size_t CachedPrefabCount();
 
 }  // namespace eng

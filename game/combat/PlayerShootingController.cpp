@@ -83,6 +83,11 @@ void PlayerShootingController::OnFrame() {
   if (world().input().GetKeyDown(eng::Key::S)) Shoot();
 }
 
+int32_t PlayerShootingController::SmashersToPrepare() const {
+  if (!smasherPrefab || smashersMadeWithLevel <= 0) return 0;
+  return std::max({smashersMadeWithLevel, mostThrownInALevel_, thrownThisLevel_});
+}
+
 void PlayerShootingController::PrepareSmashers() {
   preparedSmashers_.clear();
   mostThrownInALevel_ = std::max(mostThrownInALevel_, thrownThisLevel_);

@@ -34,6 +34,8 @@ class PlayerShootingController : public eng::Component {
   // has really needed is made. Each copy is still used once: a thrown smasher stays with its
   // level.
   void PrepareSmashers();
+  // How many copies the next level will be made with.
+  int32_t SmashersToPrepare() const;
   // addition: add changement to the current value; otherwise set it. Results are clamped.
   void ChangeWidth(float changement, bool addition);
   void ChangePower(int32_t changement, bool addition);

@@ -193,6 +193,21 @@ int main(int argc, char** argv) {
         break;
       }
       if (bot.levelsEnded() == before) continue;
+      // A level reached for the first time brings its template into the cache, and may raise
+      // the smashers made with each level: memory that grows once and stays. The memory
+      // baseline moves past it, so what is judged is growth while levels already seen repeat.
+      if (haveBaseline) {
+        const Sizes now = Sizes::Of(game.world());
+        if (now.templatesCached > baseline.templatesCached || now.smashersPerLevel > baseline.smashersPerLevel) {
+          std::printf("soak: level %lld: memory baseline moved (templates cached %zu -> %zu, smashers per level %zu -> %zu)\n",
+                      static_cast<long long>(bot.levelsEnded()), baseline.templatesCached, now.templatesCached,
+                      baseline.smashersPerLevel, now.smashersPerLevel);
+          baseline.templatesCached = now.templatesCached;
+          baseline.smashersPerLevel = now.smashersPerLevel;
+          baselineRss = ResidentMegabytes();
+          baselineHeap = HeapMegabytes();
+        }
+      }
       // The log keeps every line by design; the bot reads the errors and then lets them go,
       // so its own reading does not show up as growth.
       for (const std::string& line : eng::LogLines())

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <utility>
 
+#include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/combat/PlayerShootingController.h"
 #include "game/economy/MoneyManager.h"
 #include "game/services/ObjectPooler.h"
 #include "game/ui/UIManager.h"
@@ -48,6 +50,8 @@ Sizes Sizes::Of(eng::World& world) {
   s.components = world.componentCount();
   s.invokes = world.pendingInvokes();
   s.routines = world.runningRoutines();
+  s.templatesCached = eng::CachedPrefabCount();
+  if (auto* shooter = game::PlayerShootingController::Instance) s.smashersPerLevel = size_t(shooter->SmashersToPrepare());
   return s;
 }
 
@@ -56,7 +60,8 @@ std::string Sizes::Text() const {
   for (const auto& [tag, n] : pools) t += "pool " + tag + " " + std::to_string(n) + ", ";
   t += "tween records " + std::to_string(tweenRecords) + ", components " + std::to_string(components) +
        ", colliders " + std::to_string(colliders) + ", delayed calls " + std::to_string(invokes) +
-       ", routines " + std::to_string(routines);
+       ", routines " + std::to_string(routines) + ", templates cached " + std::to_string(templatesCached) +
+       ", smashers per level " + std::to_string(smashersPerLevel);
   return t;
 }
 

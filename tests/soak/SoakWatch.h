@@ -24,6 +24,9 @@ double ResidentMegabytes();
 struct Sizes {
   std::map<std::string, size_t> pools;
   size_t tweenRecords = 0, components = 0, colliders = 0, invokes = 0, routines = 0;
+  // What a level reached for the first time may rightly add to memory, once: its template in
+  // the cache, and more smashers made with each level if it threw more than any before.
+  size_t templatesCached = 0, smashersPerLevel = 0;
 
   static Sizes Of(eng::World& world);
   std::string Text() const;
