@@ -22,10 +22,11 @@ LEVELS_DIR = os.path.join(ROOT, "content", "Resources", "Levels")
 TEMPLATES_DIR = os.path.join(ROOT, "content", "Resources", "Templates")
 
 TRACK_WIDTH = 7.0
-# The difficulty curve, tuned with tools/levelcheck (career mode, seeds 7, 11, 23 and 31): the
-# best player's closest call falls from about 8 units at level 1 to about 3 at level 20 with the
-# upgrades a player who wins every level can buy, a player who never steers loses from level 6,
-# and the best player wins every level on every seed.
+# The difficulty curve, tuned with tools/levelcheck (career mode, `--seeds
+# 7,11,23,31,1,2,3,42,99,123`): the best player's closest call falls from about 8 units at
+# level 1 to 1.5 to 3.7 at level 20 (3 or less on half the seeds) with the upgrades a player who
+# wins every level can buy, a player who never steers loses from level 6, and the best player
+# wins every level on every seed.
 #
 # How much bigger than written each level's crowds are, and how much faster they come (the
 # spawn wait is divided by it). A bigger crowd alone hardly brings it closer (enemies queue
@@ -46,7 +47,7 @@ RAISER_BOOST = 1.5
 # still falling from the hand), so below about 6.5 the first wave arrives before any smasher can
 # reach it and even the best play loses at the start.
 SPAWN_FAR, SPAWN_NEAR = 12.0, 7.0
-SPAWN_SHAPE = 0.55  # 1: a straight fall to SPAWN_NEAR at level 20; below 1 it falls sooner
+SPAWN_SHAPE = 0.5  # 1: a straight fall to SPAWN_NEAR at level 20; below 1 it falls sooner
 # The crowd's area spans the track between the rails, so it comes as a crowd, not in file.
 SPAWN_WIDTH = 6.4
 # From this level on, the worse gate of the first pair sets power back to 1: a runner that does
@@ -63,6 +64,7 @@ LOSS_GROWTH = 0.15
 # crowd catches the best runner before the line.
 SQUEEZE_FROM = 6
 SQUEEZE_NEAR, SQUEEZE_FAR = 7.0, 18.0  # units before the finish on level SQUEEZE_FROM and on 20
+SQUEEZE_SPEED = 0.5
 GATE_X = 1.55
 GATE_WIDTH = 2.9
 # One hue per stat for a gain, red for a loss whatever the stat, so a gate reads at a glance.
@@ -112,7 +114,7 @@ SET_LABELS = ["SET SPEED", "SET WIDTH", "SET POWER"]
 #           ("crowd", z, low, high)         the count in chase jumps to a number in [low, high]
 LEVELS = [
     # 1-3: a gentle start, every gate helps.
-    dict(length=80, crowd=(3, 4), delay=0.9, pieces=[
+    dict(length=80, crowd=(2, 3), delay=0.9, pieces=[
         ("gates", 30, ("width", 0.5, True), ("speed", 0.5, True)),
         ("gates", 52, ("power", 1, True), ("width", 0.5, True)),
     ]),
@@ -635,7 +637,7 @@ def with_squeeze(number, length, pieces):
         return pieces
     z = length - d
     kept = [p for p in pieces if not (p[0] == "gates" and z - 10 < p[1])]
-    return kept + [("gates", z, ("speed", 0.5, False), ("speed", 0.5, False))]
+    return kept + [("gates", z, ("speed", SQUEEZE_SPEED, False), ("speed", SQUEEZE_SPEED, False))]
 
 
 def harsher(number, plan):
