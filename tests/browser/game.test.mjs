@@ -7,8 +7,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  keepScale, repoRoot, requireSite, serveSiteForFile, setPageHidden, skipUnlessBrowserStack, touchscreen,
-  waitForFirstFrame,
+  gameState, keepScale, repoRoot, requireSite, serveSiteForFile, setPageHidden, skipUnlessBrowserStack,
+  touchscreen, waitForFirstFrame, waitForGameState,
 } from './harness.mjs';
 import { countColours, decodePng } from './png.mjs';
 
@@ -47,18 +47,8 @@ async function openGame() {
   return { context, page, errors, lines };
 }
 
-const state = (page) => page.evaluate(() => window.gameDebug.state());
-
-async function waitForState(page, predicate, what, timeout = PLAY_TIMEOUT_MS) {
-  const deadline = Date.now() + timeout;
-  let last = null;
-  while (Date.now() < deadline) {
-    last = await state(page);
-    if (predicate(last)) return last;
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`);
-}
+const state = gameState;
+const waitForState = (page, predicate, what, timeout = PLAY_TIMEOUT_MS) => waitForGameState(page, predicate, what, timeout);
 
 // The canvas centre in CSS pixels, and a sideways drag from it.
 async function dragSideways(page, finger, dx) {

@@ -125,6 +125,21 @@ export function serveSiteForFile(site) {
   return shared;
 }
 
+// The game's state as the page's debug hook reports it (null before the game runs).
+export const gameState = (page) => page.evaluate(() => window.gameDebug.state());
+
+// Polls the game's state until `predicate` holds; fails naming `what`, with the last state.
+export async function waitForGameState(page, predicate, what, timeout = 90000, pollMs = 100) {
+  const deadline = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < deadline) {
+    last = await gameState(page);
+    if (last && predicate(last)) return last;
+    await page.waitForTimeout(pollMs);
+  }
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
+}
+
 // Keeps the page's drawing scale fixed: on a slow software renderer the page would step it down
 // after a few seconds, and tests that read pixel positions or sizes expect the device's scale.
 export async function keepScale(context) {

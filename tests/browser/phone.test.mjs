@@ -9,7 +9,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  keepScale, repoRoot, requireSite, serveSiteForFile, skipUnlessBrowserStack, waitForFirstFrame,
+  gameState, keepScale, repoRoot, requireSite, serveSiteForFile, skipUnlessBrowserStack, waitForFirstFrame,
+  waitForGameState,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
@@ -50,18 +51,8 @@ async function openPhone({ insets = INSETS, initScript = null, fixedScale = true
   return { context, page, cdp, lines, errors, touch };
 }
 
-const state = (page) => page.evaluate(() => window.gameDebug.state());
-
-async function waitForState(page, predicate, what, timeout = PLAY_TIMEOUT_MS) {
-  const deadline = Date.now() + timeout;
-  let last = null;
-  while (Date.now() < deadline) {
-    last = await state(page);
-    if (last && predicate(last)) return last;
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
-}
+const state = gameState;
+const waitForState = (page, predicate, what, timeout = PLAY_TIMEOUT_MS) => waitForGameState(page, predicate, what, timeout);
 
 // A tap at a rect of the state file (device pixels, origin bottom-left) in CSS pixels.
 function centreOf(rect, scale = SCALE) {

@@ -8,7 +8,8 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
-  keepScale, launchChromium, repoRoot, requireSite, serveFolder, touchscreen, waitForFirstFrame,
+  gameState, keepScale, launchChromium, repoRoot, requireSite, serveFolder, touchscreen, waitForFirstFrame,
+  waitForGameState,
 } from '../../tests/browser/harness.mjs';
 
 const args = process.argv.slice(2);
@@ -58,17 +59,8 @@ async function seedSaves(context, saves) {
 
 const server = await serveFolder(site);
 const browser = await launchChromium();
-const state = (page) => page.evaluate(() => window.gameDebug.state());
-async function waitFor(page, predicate, what, timeout = 90000) {
-  const deadline = Date.now() + timeout;
-  let last = null;
-  while (Date.now() < deadline) {
-    last = await state(page);
-    if (last && predicate(last)) return last;
-    await page.waitForTimeout(50);
-  }
-  throw new Error(`timed out waiting for ${what}: ${JSON.stringify(last)?.slice(0, 400)}`);
-}
+const state = gameState;
+const waitFor = (page, predicate, what, timeout = 90000) => waitForGameState(page, predicate, what, timeout, 50);
 async function open(saves) {
   // Screenshots at the phone's full scale, whatever the software renderer's pace.
   const context = await keepScale(await browser.newContext(PHONE));
