@@ -13,6 +13,19 @@ import {
 } from '../../tests/browser/harness.mjs';
 
 const args = process.argv.slice(2);
+const USAGE = 'usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]\n' +
+  '                                            [--only shop|gate|fail|late-fight]\n' +
+  'Writes phone-*.png, the names docs/screenshots uses.\n';
+if (args.includes('--help')) {
+  process.stdout.write(USAGE);
+  process.exit(0);
+}
+for (let i = 0; i < args.length; i += 2) {
+  if (!['--site', '--out', '--only'].includes(args[i]) || i + 1 >= args.length) {
+    process.stderr.write(`phoneshots: unknown option or missing value: ${args[i]}\n${USAGE}`);
+    process.exit(2);
+  }
+}
 const option = (name, fallback) => {
   const i = args.indexOf(name);
   return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
@@ -72,8 +85,9 @@ async function open(saves) {
   return { context, page, finger: await touchscreen(page) };
 }
 const shot = async (page, name) => {
-  writeFileSync(path.join(out, name), await page.screenshot());
-  console.log('wrote', path.join(out, name));
+  const file = path.join(out, `phone-${name}`);
+  writeFileSync(file, await page.screenshot());
+  console.log('wrote', file);
 };
 async function tap(page, finger, [x, y]) {
   await finger.down(x, y);
