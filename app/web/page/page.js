@@ -96,15 +96,16 @@
   // window.gameFixedScale set before the page loads.
   function watchFramePace() {
     if (window.gameFixedScale) return;
-    var intervals = [], last = null, windowStart = null, size = '';
+    var intervals = [], last = null, windowStart = null, width = 0, height = 0;
     function lowerStep(ratio) {
       for (var i = 0; i < SCALE_STEPS.length; ++i) if (SCALE_STEPS[i] < ratio - 0.01) return SCALE_STEPS[i];
       return null;
     }
     function restart() { intervals.length = 0; last = null; windowStart = null; }
     function tick(now) {
-      var nowSize = canvas.width + 'x' + canvas.height;
-      if (document.hidden || held || nowSize !== size) { size = nowSize; restart(); }
+      // Compared as numbers: this runs every frame and should leave nothing to collect.
+      var resized = canvas.width !== width || canvas.height !== height;
+      if (document.hidden || held || resized) { width = canvas.width; height = canvas.height; restart(); }
       else {
         if (last !== null) intervals.push(now - last);
         last = now;
