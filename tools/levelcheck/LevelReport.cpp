@@ -80,6 +80,13 @@ std::string SeedsTable(const std::vector<SeedCheck>& checks, const std::string& 
   return out;
 }
 
+// A chart's opening: the picture's size, a white ground and its title over the plot.
+static std::string SvgOpen(double W, double H, double left, const std::string& title) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fmt("%.0f", W) + "\" height=\"" + Fmt("%.0f", H) +
+         "\" font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+         "<text x=\"" + Fmt("%.0f", left) + "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">" + title + "</text>\n";
+}
+
 std::string DifficultyChartSvg(const std::vector<LevelRuns>& levels, const std::vector<std::string>& policies) {
   const double W = 760, H = 360, left = 56, right = 130, top = 40, bottom = 48;
   const double plotW = W - left - right, plotH = H - top - bottom;
@@ -91,12 +98,7 @@ std::string DifficultyChartSvg(const std::vector<LevelRuns>& levels, const std::
   auto X = [&](int i) { return left + (n <= 1 ? plotW / 2 : plotW * i / (n - 1)); };
   auto Y = [&](double v) { return top + plotH * (1 - v / maxY); };
 
-  std::string s;
-  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fmt("%.0f", W) + "\" height=\"" + Fmt("%.0f", H) +
-       "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-  s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  s += "<text x=\"" + Fmt("%.0f", left) + "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">"
-       "Difficulty curve: closest call before the finish (lower is harder, 0 = lost)</text>\n";
+  std::string s = SvgOpen(W, H, left, "Difficulty curve: closest call before the finish (lower is harder, 0 = lost)");
   for (int k = 0; k <= int(maxY); k += std::max(1, int(maxY) / 6)) {
     s += "<line x1=\"" + Fmt("%.1f", left) + "\" x2=\"" + Fmt("%.1f", left + plotW) + "\" y1=\"" + Fmt("%.1f", Y(k)) +
          "\" y2=\"" + Fmt("%.1f", Y(k)) + "\" stroke=\"#e0e0e0\"/>\n";
@@ -175,12 +177,8 @@ std::string EconomyChartSvg(const std::vector<LevelRuns>& levels, const std::str
   const int n = int(levels.size());
   auto X = [&](int i) { return left + (n <= 1 ? plotW / 2 : plotW * i / (n - 1)); };
   auto Y = [&](double v) { return top + plotH * (1 - v / maxY); };
-  std::string s;
-  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fmt("%.0f", W) + "\" height=\"" + Fmt("%.0f", H) +
-       "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-  s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  s += "<text x=\"" + Fmt("%.0f", left) + "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">"
-       "Economy: money earned per level against the shop's prices at its start (" + bestPolicy + ")</text>\n";
+  std::string s =
+      SvgOpen(W, H, left, "Economy: money earned per level against the shop's prices at its start (" + bestPolicy + ")");
   for (double k = 0; k <= maxY + 1e-9; k += step) {
     s += "<line x1=\"" + Fmt("%.1f", left) + "\" x2=\"" + Fmt("%.1f", left + plotW) + "\" y1=\"" + Fmt("%.1f", Y(k)) +
          "\" y2=\"" + Fmt("%.1f", Y(k)) + "\" stroke=\"#e0e0e0\"/>\n";
