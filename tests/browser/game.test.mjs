@@ -119,7 +119,8 @@ describe('sound', () => {
 });
 
 describe('play', () => {
-  // The press that opens the start gate does not steer: steering begins with the next press.
+  // No start gate lies over the steering surface: the first press starts the run (and would
+  // steer too; this test steers with a second press, after the runner is under way).
   test('a touch starts the run and a drag steers the character', async () => {
     const { context, page } = await openGame();
     const start = playerOf(await state(page));

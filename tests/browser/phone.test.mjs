@@ -112,7 +112,7 @@ describe('phone', () => {
 
   test('a swipe across the whole width crosses the track', async () => {
     const { context, page, touch } = await openPhone();
-    await tap(page, touch, [195, 560]);  // opens the start gate; the run starts
+    await tap(page, touch, [195, 560]);  // the first press on the steering surface starts the run
     await waitForState(page, (s) => s.phase === 'Running', 'the run to start');
     const y = 600;
     // A short swipe that must move exactly speed x fraction x fixed step (300 x 100/390 x 0.02),

@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.abspath(os.path.join(HERE, "..", "..", "content"))
 
 SCREEN = (1080, 1920)
-TAP = (540, 1150)                     # open play area, over the start gate
+TAP = (540, 1150)                     # the open play area: the steering surface, which also starts the run
 NEXT_BUTTON = "Canvas/SuccessPanel/NextButton"
 RETRY_BUTTON = "Canvas/FailPanel/RetryButton"
 POWER_BUTTON = "Canvas/UpgradeButtons/Power/Button"
@@ -288,6 +288,18 @@ def full_width_swipe_crosses_track(run):
     check(x <= -2.8, "a full-width drag back to the left ends at x %.2f, short of the limit -3" % x)
 
 
+def press_and_drag_at_once_on_a_fresh_start(run):
+    """A fresh start, and the first press drags at once: that press starts the run and steers
+    it. A start gate over the steering surface would take the press, and the runner would not
+    move sideways until a second press."""
+    state = run.play("press_and_drag", swipe(0.3, 540, 840), seconds=1.2)
+    check(state.get("phase") == "Running", "the press did not start the run: phase %r" % state.get("phase"))
+    x = state.get("playerPosition", [0])[0]
+    # 300 of 1080 pixels at the runner's sideways speed is 1.67 units; anything near 0 means
+    # the press went to something other than the steering surface.
+    check(x > 1.5, "the first press dragged 300 px to the right and the runner is at x %.2f" % x)
+
+
 def level1_is_seen_and_heard(run):
     """Level 1 played and won: every moment of it has its sound, a gate shows what it did over
     the runner, and the success panel names the level and the money the run earned."""
@@ -381,6 +393,7 @@ SCENARIOS = {
     "level1_is_seen_and_heard": level1_is_seen_and_heard,
     "shop_reads_at_a_glance": shop_reads_at_a_glance,
     "full_width_swipe_crosses_track": full_width_swipe_crosses_track,
+    "press_and_drag_at_once_on_a_fresh_start": press_and_drag_at_once_on_a_fresh_start,
     "fps_counter_only_on_request": fps_counter_only_on_request,
     "level1_win_and_next": level1_win_and_next,
     "upgrades_stop_at_the_cap": upgrades_stop_at_the_cap,
