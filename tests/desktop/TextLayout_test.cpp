@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace eng::render {
 namespace {
@@ -22,11 +23,14 @@ Bounds Measure(const std::vector<GlyphQuad>& quads) {
   return b;
 }
 
-TEST(BuiltInFont, HoldsEveryPrintableAsciiCharacterInsideTheAtlas) {
+TEST(BuiltInFont, HoldsEveryPrintableAsciiCharacterAndTheArrowInsideTheAtlas) {
   const FontAtlasData& f = BuiltInFont();
   ASSERT_GT(f.width, 0);
   ASSERT_GT(f.height, 0);
-  for (uint32_t cp = 32; cp < 127; ++cp) {
+  std::vector<uint32_t> shown;
+  for (uint32_t cp = 32; cp < 127; ++cp) shown.push_back(cp);
+  shown.push_back(0x2192);  // the shop's "now -> next" arrow
+  for (uint32_t cp : shown) {
     const Glyph* g = FindGlyph(f, cp);
     ASSERT_NE(g, nullptr) << "codepoint " << cp;
     EXPECT_GT(g->advance, 0.0f);

@@ -63,9 +63,13 @@ int main(int argc, char** argv) {
   int ascent, descent, lineGap;
   stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
 
-  // Printable ASCII covers every label, number and money text the game shows.
+  // Printable ASCII covers every label, number and money text the game shows; the arrow is
+  // the shop's "now -> next". Kept in codepoint order: the game looks glyphs up by halving.
+  std::vector<int> codepoints;
+  for (int cp = 32; cp < 127; ++cp) codepoints.push_back(cp);
+  codepoints.push_back(0x2192);  // rightwards arrow
   std::vector<BakedGlyph> glyphs;
-  for (int cp = 32; cp < 127; ++cp) {
+  for (int cp : codepoints) {
     BakedGlyph g;
     g.codepoint = cp;
     int adv, lsb;
