@@ -3,6 +3,7 @@
 
 #include "app/common/AppPlatform.h"
 #include "app/common/GameApp.h"
+#include "app/common/GateState.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/World.h"
@@ -100,6 +101,7 @@ void FillGameState(eng::World& world, nlohmann::json& s) {
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectTexts(r->gameObject(), texts);
   s["texts"] = texts;
+  s["gates"] = GatesSeen(world);
   nlohmann::json rects = nlohmann::json::object();
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectRects(r->gameObject(), rects);

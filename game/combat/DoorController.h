@@ -27,6 +27,13 @@ class DoorController : public eng::Component {
   // What the last pass did to the stat, in the units the gate shows (0 before any pass).
   float LastShownChange() const { return lastShownChange_; }
 
+  // What the gate is, for the state file and tools.
+  DoorType GetDoorType() const { return doorType; }
+  float GetChangeVal() const { return changeVal; }
+  bool IsAddition() const { return addition; }
+  const eng::Text3D* GetTypeText() const { return typeText; }
+  const eng::Text3D* GetValueText() const { return valueText; }
+
  private:
   // The pass's feedback: the flash, the floating text of the change, the sound.
   void ShowPass(float before, float after, eng::Vec3 runnerPos);

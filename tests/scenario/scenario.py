@@ -333,6 +333,35 @@ def level1_is_seen_and_heard(run):
     check(not left, "texts of the last level still show: %s" % left)
 
 
+def gates_are_reported(run):
+    """The state lists the gates on the track as the player sees them: their texts, what they
+    do, and where they stand on screen; a pair the runner has passed is gone from the list."""
+    start = run.play("gates_start", [], seconds=0.3)
+    gates = start.get("gates", [])
+    check(len(gates) == 4, "level 1 has two pairs of gates, the state lists %d" % len(gates))
+    width, height = SCREEN
+    for g in gates:
+        check(g["stat"] in ("speed", "width", "power") and g["label"] and g["value"],
+              "a gate without its texts or stat: %s" % g)
+        check(g["adds"] and g["value"].startswith("+") and g["change"] > 0, "level 1's gates all add: %s" % g)
+        x, y, w, h = g["screenRect"]
+        check(w > 20 and h > 20 and x >= 0 and y >= 0 and x + w <= width and y + h <= height,
+              "a gate ahead is not on screen at a readable size: %s" % g)
+    by_z = sorted(gates, key=lambda g: g["ahead"])
+    near, far = by_z[0], by_z[-1]
+    # Bottom-left origin: the farther gate stands higher on the screen, and smaller.
+    check(far["screenRect"][1] > near["screenRect"][1] and far["screenRect"][3] < near["screenRect"][3],
+          "the far gate %s is not above and smaller than the near one %s" % (far["screenRect"], near["screenRect"]))
+    left = [g for g in by_z[:2] if g["position"][0] < 0][0]
+    right = [g for g in by_z[:2] if g["position"][0] > 0][0]
+    check(left["screenRect"][0] + left["screenRect"][2] <= right["screenRect"][0] + 1,
+          "the left gate's rectangle %s overlaps the right one's %s" % (left["screenRect"], right["screenRect"]))
+    past = run.play("gates_past", tap(0.3, TAP), seconds=5.0)
+    ahead = sorted(g["ahead"] for g in past.get("gates", []))
+    check(past.get("phase") == "Running" and len(ahead) == 2 and all(a > 0 for a in ahead),
+          "after the first pair only the second should be listed, ahead of the runner: %s" % past.get("gates"))
+
+
 def shop_reads_at_a_glance(run):
     """The cards read as short of money, affordable or complete; length sells nothing yet."""
     looks = lambda s: {k: v["look"] for k, v in s.get("shop", {}).items()}
@@ -391,6 +420,7 @@ def bought_prices(run, n):
 
 SCENARIOS = {
     "level1_is_seen_and_heard": level1_is_seen_and_heard,
+    "gates_are_reported": gates_are_reported,
     "shop_reads_at_a_glance": shop_reads_at_a_glance,
     "full_width_swipe_crosses_track": full_width_swipe_crosses_track,
     "press_and_drag_at_once_on_a_fresh_start": press_and_drag_at_once_on_a_fresh_start,
