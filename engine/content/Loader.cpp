@@ -471,9 +471,9 @@ int LoadSceneText(World& world, const std::string& text, const std::string& file
 }
 
 int LoadSceneFile(World& world, const std::string& file) {
-  std::string text;
-  if (!ReadFileText(file, text)) {
-    Log("content error: " + file + ": cannot read the file");
+  std::string text, reason;
+  if (!ReadFileText(file, text, &reason)) {
+    Log("content error: " + file + ": cannot read the file (" + reason + ")");
     return -1;
   }
   return LoadSceneText(world, text, file);

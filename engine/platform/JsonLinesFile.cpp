@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Not an errno value: what stands at the file's name is not a plain file.
+constexpr int kNotARegularFile = -1;
+
 std::string RotatedName(const std::string& path) {
   fs::path p(path);
   return (p.parent_path() / (p.stem().string() + ".1" + p.extension().string())).string();
@@ -153,9 +156,15 @@ void JsonLinesFile::WriteLines(const std::string& lines) {
 
 bool JsonLinesFile::WriteChunk(const char* data, size_t size) {
   int err = 0;
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  // O_NOFOLLOW and a regular file only: a link planted at the name must not have lines
+  // appended to whatever it points at, and a FIFO must not hold the writer (O_NONBLOCK).
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat st {};
   if (fd < 0) {
     err = errno;
+  } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = kNotARegularFile;
+    ::close(fd);
   } else {
     while (size > 0) {
       const ssize_t n = ::write(fd, data, size);
@@ -179,7 +188,7 @@ void JsonLinesFile::Note(const char* what, int err) {
   std::lock_guard<std::mutex> lk(m_);
   const size_t used = std::strlen(note_);
   std::snprintf(note_ + used, sizeof note_ - used, "analytics: cannot %s %s: %s\n", what, path_.c_str(),
-                std::strerror(err));
+                err == kNotARegularFile ? "not a regular file" : std::strerror(err));
   hasNote_ = true;
 }
 

@@ -26,6 +26,11 @@ namespace game {
 ENG_REGISTER_COMPONENT(PlayerShootingController);
 
 namespace {
+// Smashers made ahead with every level load. Each is a whole copy made again at each load, so
+// a count far past what a level throws (160 ship) would stall every start of a level.
+constexpr int32_t kMostSmashersMadeWithLevel = 2000;
+int32_t WithinMostSmashers(int32_t given, int32_t) { return std::clamp(given, 0, kMostSmashersMadeWithLevel); }
+
 // Content may set a large power step and a save a high level: summed wide, kept in 32 bits,
 // and the power limits bring it back in ChangePower.
 int32_t SaturatedInt32(int64_t v) {
@@ -47,7 +52,8 @@ void PlayerShootingController::Reflect(eng::TypeBuilder<PlayerShootingController
       .Field("startingShootingSpeed", &PlayerShootingController::startingShootingSpeed)
       .Field("shootingSpeedLimits", &PlayerShootingController::shootingSpeedLimits)
       .Field("currentShootingSpeed", &PlayerShootingController::currentShootingSpeed)
-      .Field("smashersMadeWithLevel", &PlayerShootingController::smashersMadeWithLevel)
+      .Field("smashersMadeWithLevel", &PlayerShootingController::smashersMadeWithLevel, WithinMostSmashers,
+             "a whole number from 0 to 2000")
       .Method("Shoot", &PlayerShootingController::Shoot)
       .Method("DisableAllSmashers", &PlayerShootingController::DisableAllSmashers)
       .Method("ResetShooting", &PlayerShootingController::ResetShooting)

@@ -1,5 +1,6 @@
 #include "game/economy/IncrementalButton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -141,9 +142,11 @@ void IncrementalButton::OnClick() {
 }
 
 int IncrementalButton::HighestLevel() const {
+  // A capped button is complete at its cap: a saved level above it buys nothing more.
+  const int most = rules().capped ? std::clamp(maxLevel, 1, kMaxUpgradeLevel) : kMaxUpgradeLevel;
   float cost = startingCost;
   int reached = 1;
-  while (reached < kMaxUpgradeLevel && std::isfinite(cost)) {
+  while (reached < most && std::isfinite(cost)) {
     cost = RaisedCost(cost, costUpgradeRate);
     ++reached;
   }

@@ -37,7 +37,8 @@ class IncrementalButton : public eng::Component, public eng::IPointerDownHandler
   // Sets the level and its price without applying any effect; saves the level if asked.
   void SetLevel(int level, bool save);
   // The highest level purchases can reach: the first whose price is no longer a finite
-  // amount (no balance pays for the next), and at most kMaxUpgradeLevel.
+  // amount (no balance pays for the next), and at most kMaxUpgradeLevel; for a capped button
+  // at most its maxLevel.
   int HighestLevel() const;
   void UpdateTexts();
 

@@ -70,6 +70,10 @@ void GameManager::PlayerCameToFinish() {
   gamePhase = GamePhase::Finishing;
   With(PlayerMovementController::Instance, [](PlayerMovementController& m) { m.CloseForwardMovement(); });
   With(EnemySpawnerController::Instance, [](EnemySpawnerController& m) { m.StopSpawning(); });
+  // The level is won by the death of the last enemy; with none left (or none ever spawned)
+  // that death never comes, so the finish line itself is the win.
+  const EnemySpawnerController* spawner = EnemySpawnerController::Instance;
+  if (!spawner || spawner->EnemyCount() == 0) PlayerFinished();
 }
 
 void GameManager::PlayerFinished() {

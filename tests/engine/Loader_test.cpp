@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "TestComponents.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
@@ -99,6 +101,40 @@ TEST_F(LoaderTest, BrokenFilesAreReportedNotFatal) {
   EXPECT_FALSE(LoadPrefab("../../etc/passwd")) << "paths stay inside the resources folder";
   WriteTemplate("Templates/Broken", "[1, 2");
   EXPECT_FALSE(LoadPrefab("Templates/Broken"));
+}
+
+// Content is read only from regular files of a sane size: a FIFO must not hold the start, a
+// link to an endless device or a huge file must not fill the memory. Each is refused at once,
+// and a scene file says why in its one line.
+TEST_F(LoaderTest, OnlyRegularFilesOfASaneSizeAreRead) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& file);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "not a regular file"},
+      {"a directory", [](const fs::path& f) { fs::create_directory(f); }, "not a regular file"},
+      // Sparse: a file this large takes no room on the disk.
+      {"over 64 MiB", [](const fs::path& f) {
+         std::ofstream(f) << "{}";
+         fs::resize_file(f, (64u << 20) + 1);
+       }, "larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Odd" + std::to_string(&c - cases);
+    const fs::path file = dir / "Resources" / "Templates" / (name + ".json");
+    c.make(file);
+    ClearPrefabCache();
+    EXPECT_FALSE(LoadPrefab("Templates/" + name));
+    ClearLog();
+    EXPECT_EQ(LoadSceneFile(world, file.string()), -1);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(c.reason), std::string::npos) << Errors()[0];
+  }
 }
 
 TEST_F(LoaderTest, TemplatesAreCopiedWithTheirPlacementOrAGivenOne) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -152,6 +154,36 @@ TEST_F(AnalyticsFileTest, AnUnwritableFileLogsOnceAndTheGameGoesOn) {
   a.Flush();
   EXPECT_EQ(LogLines().size(), 1u);
   EXPECT_EQ(fs::file_size(dir / "missing" / "deeper" / "analytics.jsonl"), 2 * std::string(R"({"event":"LevelLoad","params":{}})" "\n").size());
+}
+
+// What stands at the file's name and is not a plain file of ours is never written through:
+// a link (to a file elsewhere) or a FIFO. One line, the game goes on, the target unchanged.
+TEST_F(AnalyticsFileTest, ALinkOrAFifoAtTheNameIsNotWrittenThrough) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& at, const fs::path& elsewhere);
+  };
+  const Case cases[] = {
+      {"a link to a file elsewhere", [](const fs::path& at, const fs::path& elsewhere) { fs::create_symlink(elsewhere, at); }},
+      {"a FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path sub = dir / std::to_string(&c - cases);
+    fs::create_directories(sub);
+    const fs::path elsewhere = dir / ("elsewhere" + std::to_string(&c - cases));
+    std::ofstream(elsewhere) << "not analytics\n";
+    c.make(sub / FileAnalytics::kFileName, elsewhere);
+    ClearLog();
+    {
+      FileAnalytics a(sub.string());
+      a.CustomEvent("LevelLoad", {});
+      a.Flush();
+    }
+    ASSERT_EQ(LogLines().size(), 1u);
+    EXPECT_NE(LogLines()[0].find("analytics: cannot write"), std::string::npos) << LogLines()[0];
+    EXPECT_EQ(Lines(elsewhere.filename().string()), std::vector<std::string>{"not analytics"});
+  }
 }
 
 TEST_F(AnalyticsFileTest, PublisherReportsAreJsonLinesInTheirOwnFile) {

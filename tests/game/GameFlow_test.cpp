@@ -71,7 +71,8 @@ TEST_F(FlowFixture, PhaseTable) {
       {Phase::Start, GameManager::PlayerCameToFinish, Phase::Start},
       {Phase::Start, GameManager::PlayerFinished, Phase::Start},
       {Phase::Start, GameManager::PlayerFailed, Phase::Start},
-      {Phase::Running, GameManager::PlayerCameToFinish, Phase::Finishing},
+      // No crowd in this world: nobody is left to kill, so the finish line is the win.
+      {Phase::Running, GameManager::PlayerCameToFinish, Phase::Finished},
       {Phase::Running, GameManager::PlayerFinished, Phase::Running},
       {Phase::Running, GameManager::PlayerFailed, Phase::Failed},
       {Phase::Finishing, GameManager::PlayerCameToFinish, Phase::Finishing},
@@ -107,7 +108,7 @@ TEST_F(FlowFixture, FinishLineActsByWhoCrossesItAndThePhase) {
     bool pulledToTheCharacter;
   };
   const Row rows[] = {
-      {"Player", Phase::Running, Phase::Finishing, false},
+      {"Player", Phase::Running, Phase::Finished, false},  // no crowd here: won at the line
       {"Enemy", Phase::Running, Phase::Failed, true},
       {"Enemy", Phase::Finishing, Phase::Finished, true},
       {"Smasher", Phase::Running, Phase::Running, false},

@@ -99,12 +99,15 @@ TEST_F(SavedValuesScene, UpgradeLevelsStayWithinWhatPurchasesReach) {
     int32_t saved;
     int32_t level;  // 0: the highest level purchases reach
   };
+  // The capped buttons stop at their maxLevel (5 here); income has no cap.
   const Case cases[] = {
       {"incomeLevel", "Income", 3, 3},         {"incomeLevel", "Income", 0, 1},
       {"incomeLevel", "Income", kIntMin, 1},   {"incomeLevel", "Income", kIntMax, 0},
-      {"powerLevel", "Power", kIntMin, 1},     {"powerLevel", "Power", kIntMax, 0},
-      {"widthLevel", "Width", -1, 1},          {"widthLevel", "Width", kIntMax, 0},
+      {"powerLevel", "Power", kIntMin, 1},     {"powerLevel", "Power", kIntMax, 5},
+      {"powerLevel", "Power", 1000000, 5},     {"powerLevel", "Power", 5, 5},
+      {"widthLevel", "Width", -1, 1},          {"widthLevel", "Width", kIntMax, 5},
       {"lengthLevel", "Length", kIntMin, 1},   {"lengthLevel", "Length", 4, 4},
+      {"lengthLevel", "Length", 6, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.saved));
@@ -127,6 +130,14 @@ TEST_F(SavedValuesScene, UpgradeLevelsStayWithinWhatPurchasesReach) {
     const auto& shooter = *PlayerShootingController::Instance;
     EXPECT_GE(shooter.GetStartingPower(), 1);
     EXPECT_TRUE(std::isfinite(shooter.GetStartingWidth()));
+    // The shooter takes the same level as its button: at the cap, the cap's power and width.
+    // The shooter's defaults: power 1 and width 1, raised by 1 and by 0.15 a level.
+    if (std::string(c.key) == "powerLevel" && c.level != 0) {
+      EXPECT_EQ(shooter.GetStartingPower(), c.level);
+    }
+    if (std::string(c.key) == "widthLevel" && c.level != 0) {
+      EXPECT_FLOAT_EQ(shooter.GetStartingWidth(), 1 + 0.15f * float(c.level - 1));
+    }
   }
 }
 

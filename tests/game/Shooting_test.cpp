@@ -213,6 +213,17 @@ TEST_F(ShootingFixture, PreparedSmashersAreThrownOnceEachThenCopiesAreBuilt) {
   for (SmasherController* m : Smashers()) EXPECT_EQ(m->GetEnemyCountToSmash(), 5) << "armed like a built copy";
 }
 
+// Every level load makes this many copies: content asking for a hundred million is held to
+// what a start can make, with one line.
+TEST_F(ShootingFixture, SmashersMadeWithLevelAreBounded) {
+  eng::ClearLog();
+  PlayerShootingController* s = MakeShooter(R"("smashersMadeWithLevel": 100000000)");
+  EXPECT_EQ(s->SmashersToPrepare(), 2000);
+  int errors = 0;
+  for (const std::string& line : eng::LogLines()) errors += line.find("content error") != std::string::npos;
+  EXPECT_EQ(errors, 1);
+}
+
 TEST_F(ShootingFixture, WithoutATemplateShootDoesNothing) {
   PlayerShootingController* s = MakeShooter("", false);
   const size_t roots = world->roots().size();

@@ -250,3 +250,30 @@ TEST_F(SpawnFixture, WithoutAnEnemyPoolTheRoutineRunsOnEmpty) {
   EXPECT_EQ(spawner->EnemyCount(), 0u);
   EXPECT_EQ(world->runningRoutines(), 0u) << "it ended after its three tries";
 }
+
+// With nobody left to kill, the last death that wins the level never comes: a finish reached
+// with an empty crowd is the win at once. A crowd still there keeps the level going.
+TEST_F(SpawnFixture, AFinishWithAnEmptyCrowdWinsAtOnce) {
+  struct Case {
+    const char* what;
+    bool clearPool;
+    int32_t count;
+    Phase after;
+  };
+  const Case cases[] = {
+      {"a crowd of 2", false, 2, Phase::Finishing},
+      {"a count of 0", false, 0, Phase::Finished},
+      {"no enemy pool", true, 3, Phase::Finished},  // last: the pool stays gone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spawner->ResetSpawner();
+    if (c.clearPool) ObjectPooler::Instance->poolDictionary.clear();
+    GameManager::SetGamePhase(Phase::Running);
+    spawner->ChangeEnemyCount(c.count);
+    Seconds(2.0f);
+    ASSERT_EQ(int(spawner->EnemyCount()), c.clearPool ? 0 : c.count);
+    GameManager::PlayerCameToFinish();
+    EXPECT_EQ(GameManager::GetGamePhase(), c.after);
+  }
+}
