@@ -27,6 +27,7 @@ void DoorElements::Reflect(eng::TypeBuilder<DoorElements>& t) {
   t.Field("renderer", &DoorElements::renderer)
       .Field("positiveMat", &DoorElements::positiveMat)
       .Field("negativeMat", &DoorElements::negativeMat)
+      .Field("settingMat", &DoorElements::settingMat)
       .Field("materialIndex", &DoorElements::materialIndex);
 }
 
@@ -72,7 +73,7 @@ void DoorController::OnFirstRun() {
                 gameObject().path().c_str(), e.materialIndex);
       continue;
     }
-    e.renderer->SetColor(negative ? e.negativeMat : e.positiveMat);
+    e.renderer->SetColor(!addition ? e.settingMat : negative ? e.negativeMat : e.positiveMat);
   }
 
   const int type = int(doorType);
@@ -82,7 +83,10 @@ void DoorController::OnFirstRun() {
     else
       eng::Logf("error: %s: typeStrings has no label for door type %d", gameObject().path().c_str(), type);
   }
-  if (valueText) valueText->SetText((negative ? "" : "+") + ShortFloatText(changeVal * textMultiplier));
+  // An adding gate shows the change with its sign; a setting gate shows the value the stat
+  // becomes, after "=", since a sign on it would promise a gain or a loss it may not make.
+  if (valueText)
+    valueText->SetText((!addition ? "=" : negative ? "" : "+") + ShortFloatText(changeVal * textMultiplier));
 }
 
 namespace {

@@ -14,7 +14,8 @@ class Text3D;
 namespace game {
 
 // A gate across the track: when the player runs through it, it changes one shooting stat and
-// makes the gates offered beside it vanish. It shows its stat, signed value and sign colour.
+// makes the gates offered beside it vanish. It shows its stat and what it does: an adding gate its
+// signed change in the gain or loss colour, a setting gate "=" and the value, in the setting colour.
 class DoorController : public eng::Component {
   ENG_REFLECT(DoorController);
 

@@ -19,6 +19,9 @@ struct DoorElements {
   eng::MeshRenderer* renderer = nullptr;
   eng::Color positiveMat{};
   eng::Color negativeMat{};
+  // Worn by a gate that sets its stat rather than adding to it: whether that is a gain depends
+  // on the stat the player has, so it is neither the gain nor the loss colour.
+  eng::Color settingMat{0.62f, 0.38f, 1.0f, 0.6f};
   int32_t materialIndex = 0;
 };
 

@@ -17,6 +17,7 @@ namespace {
 
 const eng::Color kBlue{0, 0, 1, 1};
 const eng::Color kRed{1, 0, 0, 1};
+const eng::Color kViolet{0.5f, 0, 1, 1};
 
 // The player with the shooting stats, and gates built from a few fields.
 struct DoorFixture : combat_test::SceneFixture {
@@ -36,7 +37,8 @@ struct DoorFixture : combat_test::SceneFixture {
         {"type": "BoxCollider", "isTrigger": true, "size": [2, 3, 0.4]},
         {"type": "DoorController", "typeText": "Label", "valueText": "Value",
          "typeStrings": ["SPEED", "WIDTH", "POWER"],
-         "doorElements": [{"renderer": "Panel", "positiveMat": [0, 0, 1], "negativeMat": [1, 0, 0]}])" +
+         "doorElements": [{"renderer": "Panel", "positiveMat": [0, 0, 1], "negativeMat": [1, 0, 0],
+                           "settingMat": [0.5, 0, 1]}])" +
                                           (fields.empty() ? "" : ", " + fields) + R"(}],
       "children": [{"name": "Label", "components": [{"type": "Text3D"}]},
                    {"name": "Value", "components": [{"type": "Text3D"}]},
@@ -60,7 +62,7 @@ TEST_F(DoorFixture, GatesShowTheirSignAndChangeTheirStat) {
     const char* fields;
     const char* label;
     const char* value;
-    bool negative;
+    eng::Color colour;
     void (*prepare)(PlayerShootingController&);
     float (*read)(const PlayerShootingController&);
     float expected;
@@ -69,21 +71,22 @@ TEST_F(DoorFixture, GatesShowTheirSignAndChangeTheirStat) {
   auto width = [](const PlayerShootingController& s) { return s.GetCurrentWidth(); };
   auto speed = [](const PlayerShootingController& s) { return s.GetCurrentShootingSpeed(); };
   const Row rows[] = {
-      {"", "SPEED", "+10", false, [](PlayerShootingController&) {}, speed, 2},
-      {R"("doorType": "Power_Smasher", "changeVal": 2)", "POWER", "+20", false,
+      {"", "SPEED", "+10", kBlue, [](PlayerShootingController&) {}, speed, 2},
+      {R"("doorType": "Power_Smasher", "changeVal": 2)", "POWER", "+20", kBlue,
        [](PlayerShootingController& s) { s.ChangePower(3, false); }, power, 5},
       // Rounded half to even before it reaches the power: 2.5 adds 2.
-      {R"("doorType": "Power_Smasher", "changeVal": 2.5)", "POWER", "+25", false,
+      {R"("doorType": "Power_Smasher", "changeVal": 2.5)", "POWER", "+25", kBlue,
        [](PlayerShootingController& s) { s.ChangePower(3, false); }, power, 5},
-      {R"("doorType": "Width_Smasher", "changeVal": -0.5)", "WIDTH", "-5", true,
+      {R"("doorType": "Width_Smasher", "changeVal": -0.5)", "WIDTH", "-5", kRed,
        [](PlayerShootingController& s) { s.ChangeWidth(1, false); }, width, 0.75f},
-      {R"("doorType": "Width_Smasher", "changeVal": 0.3)", "WIDTH", "+3", false,
+      {R"("doorType": "Width_Smasher", "changeVal": 0.3)", "WIDTH", "+3", kBlue,
        [](PlayerShootingController& s) { s.ChangeWidth(1, false); }, width, 1.3f},
-      {R"("changeVal": 2, "addition": false)", "SPEED", "+20", false,
+      // A setting gate shows the value the stat becomes, unsigned, in the setting colour.
+      {R"("changeVal": 2, "addition": false)", "SPEED", "=20", kViolet,
        [](PlayerShootingController& s) { s.ChangeShootingSpeed(4, false); }, speed, 2},
-      {R"("changeVal": 0)", "SPEED", "+0", false,
+      {R"("changeVal": 0)", "SPEED", "+0", kBlue,
        [](PlayerShootingController& s) { s.ChangeShootingSpeed(3, false); }, speed, 3},
-      {R"("changeVal": -0.25, "addition": false, "textMultiplier": 100)", "SPEED", "-25", true,
+      {R"("changeVal": -0.25, "addition": false, "textMultiplier": 100)", "SPEED", "=-25", kViolet,
        [](PlayerShootingController& s) { s.ChangeShootingSpeed(3, false); }, speed, 0.5f},
   };
   int n = 0;
@@ -92,13 +95,51 @@ TEST_F(DoorFixture, GatesShowTheirSignAndChangeTheirStat) {
     eng::GameObject* g = Gate("Gate" + std::to_string(n++), 0, r.fields);
     EXPECT_EQ(TextOf(g, "Label"), r.label);
     EXPECT_EQ(TextOf(g, "Value"), r.value);
-    EXPECT_EQ(ColourOf(g), r.negative ? kRed : kBlue);
+    EXPECT_EQ(ColourOf(g), r.colour);
     r.prepare(*shooting);
     Take(g);
     EXPECT_NEAR(r.read(*shooting), r.expected, 1e-5f);
     EXPECT_FALSE(g->activeSelf());
   }
   EXPECT_EQ(rec->haptics.Count(eng::HapticKind::MediumImpact), n);
+}
+
+// The gate a player meets first as a loss: "set power to 1" taken at power 4. Each stat's setting
+// gate reads as the value it sets, on that stat's one number scale (speed and width in tenths,
+// as their adding gates; power in units), in the setting colour, never with a "+".
+TEST_F(DoorFixture, SettingGatesShowTheValueTheyGiveInTheSettingColour) {
+  struct Row {
+    const char* fields;
+    const char* label;
+    const char* value;
+    void (*prepare)(PlayerShootingController&);
+    float (*read)(const PlayerShootingController&);
+    float expected;
+  };
+  const Row rows[] = {
+      {R"("doorType": "AttackSpeed", "changeVal": 0.5, "textMultiplier": 10)", "SET SPEED", "=5",
+       [](PlayerShootingController& s) { s.ChangeShootingSpeed(3, false); },
+       [](const PlayerShootingController& s) { return s.GetCurrentShootingSpeed(); }, 0.5f},
+      {R"("doorType": "Width_Smasher", "changeVal": 0.75, "textMultiplier": 10)", "SET WIDTH", "=7.5",
+       [](PlayerShootingController& s) { s.ChangeWidth(2, false); },
+       [](const PlayerShootingController& s) { return s.GetCurrentWidth(); }, 0.75f},
+      {R"("doorType": "Power_Smasher", "changeVal": 1, "textMultiplier": 1)", "SET POWER", "=1",
+       [](PlayerShootingController& s) { s.ChangePower(4, false); },
+       [](const PlayerShootingController& s) { return float(s.GetCurrentPower()); }, 1},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.fields);
+    eng::GameObject* g = Gate("Set" + std::to_string(n++), 0,
+                              std::string(R"("addition": false, "typeStrings": ["SET SPEED", "SET WIDTH", "SET POWER"], )") +
+                                  r.fields);
+    EXPECT_EQ(TextOf(g, "Label"), r.label);
+    EXPECT_EQ(TextOf(g, "Value"), r.value);
+    EXPECT_EQ(ColourOf(g), kViolet) << "neither the gain nor the loss colour";
+    r.prepare(*shooting);
+    Take(g);
+    EXPECT_NEAR(r.read(*shooting), r.expected, 1e-5f);
+  }
 }
 
 TEST_F(DoorFixture, TakingOneOfAPairRemovesBothAndAppliesOnlyItself) {

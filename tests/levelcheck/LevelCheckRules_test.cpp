@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/content/Resources.h"
+#include "tools/levelcheck/GateSigns.h"
 #include "tools/levelcheck/LevelLayout.h"
 #include "tools/levelcheck/LevelReport.h"
 #include "tools/levelcheck/ParallelRuns.h"
@@ -40,6 +41,34 @@ TEST(AfterGate, FollowsTheGameRules) {
     EXPECT_FLOAT_EQ(s.width, c.width) << "type " << c.gate.doorType << " value " << c.gate.changeVal;
     EXPECT_FLOAT_EQ(s.speed, c.speed) << "type " << c.gate.doorType << " value " << c.gate.changeVal;
     EXPECT_EQ(s.power, c.power) << "type " << c.gate.doorType << " value " << c.gate.changeVal;
+  }
+}
+
+TEST(GateSigns, FlagsAShownValueThatPromisesWhatTheGateDoesNotDo) {
+  const ShootingStats start{1.0f, 1.0f, 4};  // width, speed, power
+  auto gate = [](const char* path, float z, int type, float change, bool adds, const char* value) {
+    return ShownGate{path, z, GateInfo{0, type, change, adds}, value};
+  };
+  struct Case {
+    const char* what;
+    std::vector<ShownGate> gates;
+    size_t problems;
+  } cases[] = {
+      {"adding gates with their signs", {gate("A", 10, 0, 0.5f, true, "+5"), gate("B", 10, 2, -1, true, "-1")}, 0},
+      // "+1" on a gate that sets power to 1, met at power 4: the first loss most players met.
+      {"a setting gate with a plus that lowers", {gate("A", 10, 2, 1, false, "+1")}, 1},
+      {"the same gate shown as the value it sets", {gate("A", 10, 2, 1, false, "=1")}, 0},
+      {"a setting gate with a plus that raises", {gate("A", 10, 2, 6, false, "+6")}, 0},
+      // Power 4, or 6 after the first row's other gate: setting 5 lowers it for one player.
+      {"a plus that lowers after one choice",
+       {gate("A", 10, 2, 6, false, "=6"), gate("B", 10, 0, 0.5f, true, "+5"), gate("C", 20, 2, 5, false, "+5")}, 1},
+      {"one stat on two scales", {gate("A", 10, 0, 0.5f, true, "+5"), gate("B", 20, 0, 0.5f, false, "=0.5")}, 1},
+      {"a value that is not a number", {gate("A", 10, 1, 0.5f, true, "+five")}, 1},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> found = GateSignProblems(6, c.gates, start);
+    EXPECT_EQ(found.size(), c.problems) << c.what << (found.empty() ? "" : ": " + found[0]);
+    for (const std::string& p : found) EXPECT_EQ(p.rfind("level 6: ", 0), 0u) << p;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/common/GameApp.h"
+#include "app/common/GateState.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Platform.h"
@@ -20,6 +21,7 @@
 #include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
 #include "game/player/PlayerMovementController.h"
+#include "tools/levelcheck/GateSigns.h"
 
 namespace levelcheck {
 namespace {
@@ -99,6 +101,25 @@ void Shop() {
     cheapest->OnClick();
     if (cheapest->GetLevel() == before) return;  // the shop refused: stop rather than spin
   }
+}
+
+// The level's gates as the run shows them at its start, judged against the stats the runner
+// starts with (the upgrades bought).
+std::vector<std::string> JudgeShownGates(eng::World& world, int level, const game::PlayerShootingController& shooter) {
+  std::vector<ShownGate> gates;
+  for (const auto& g : app::GatesSeen(world)) {
+    ShownGate s;
+    s.path = g.value("path", "");
+    s.z = g["position"][2].get<float>();
+    const std::string stat = g.value("stat", "");
+    s.gate.doorType = stat == "width" ? 1 : stat == "power" ? 2 : 0;
+    s.gate.changeVal = g.value("change", 0.0f);
+    s.gate.addition = g.value("adds", true);
+    s.value = g.value("value", "");
+    gates.push_back(std::move(s));
+  }
+  const ShootingStats start{shooter.GetCurrentWidth(), shooter.GetCurrentShootingSpeed(), shooter.GetCurrentPower()};
+  return GateSignProblems(level, std::move(gates), start);
 }
 
 Wallet WalletNow() {
@@ -218,7 +239,10 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
       game.driver().StepFrame();
 
       const Phase phase = GameManager::GetGamePhase();
-      if (phase != Phase::Start && runStart < 0) runStart = t;
+      if (phase != Phase::Start && runStart < 0) {
+        runStart = t;
+        r.gateProblems = JudgeShownGates(world, s.level, *shooter);
+      }
       if (phase == Phase::Finishing && r.leftAtFinish < 0 && game::EnemySpawnerController::Instance)
         r.leftAtFinish = int(game::EnemySpawnerController::Instance->EnemyCount());
       const eng::Vec3 now = mover->transform().position();

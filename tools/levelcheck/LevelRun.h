@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/levelcheck/SteeringPolicy.h"
 
@@ -35,6 +36,7 @@ struct RunResult {
   int mostEnemies = 0;       // enemies active at once at most (alive or still flattening): what the pool must hold
   float speed = 1, width = 1;  // shooting stats at the end
   int power = 1;
+  std::vector<std::string> gateProblems;  // gates whose shown value disagrees with what they do
   std::string error;         // for Broken
 };
 

@@ -228,6 +228,9 @@ levelcheck::SeedCheck CheckSeed(const Options& o, uint64_t seed, const std::stri
       l.runs.push_back({name, r});
       if (r.outcome == levelcheck::Outcome::Broken)
         problems.push_back("level " + std::to_string(n) + " (" + name + "): " + r.error);
+      // Every run sees the same gates with the same stats: the first run's judgement is enough.
+      if (k == 0)
+        for (const std::string& p : r.gateProblems) problems.push_back(p);
     }
     // The table lists the policies in the order asked for.
     std::stable_sort(l.runs.begin(), l.runs.end(), [&](const auto& a, const auto& b) {

@@ -22,6 +22,9 @@ LEVELS_DIR = os.path.join(ROOT, "content", "Resources", "Levels")
 TEMPLATES_DIR = os.path.join(ROOT, "content", "Resources", "Templates")
 
 TRACK_WIDTH = 7.0
+# The levels over which the crowd's distance and the last stretch reach their hardest; later
+# levels stay there and find their pressure elsewhere.
+CURVE_LEVELS = 20
 # The difficulty curve, tuned with tools/levelcheck (career mode, `--seeds
 # 7,11,23,31,1,2,3,42,99,123`): the best player's closest call falls from about 8 units at
 # level 1 to 1.5 to 3.7 at level 20 (3 or less on half the seeds) with the upgrades a player who
@@ -70,6 +73,9 @@ GATE_WIDTH = 2.9
 # One hue per stat for a gain, red for a loss whatever the stat, so a gate reads at a glance.
 STAT_COLOURS = {"speed": "#ffb020", "width": "#19c37d", "power": "#3d8bff"}
 NEGATIVE = "#ff3d3d"
+# A gate that sets a stat: neither a gain's hue nor the loss red.
+SETTING = "#b04cff"
+TEXT_MULTIPLIERS = {"speed": 10, "width": 10, "power": 1}
 GATE_ALPHA = "99"
 TYPE_INDEX = {"speed": 0, "width": 1, "power": 2}
 TYPE_NAMES = ["AttackSpeed", "Width_Smasher", "Power_Smasher"]
@@ -403,22 +409,24 @@ def spawner(distance, width, crowd, delay):
     ])
 
 
-def gate(name, other, x, z, plan, loss=False):
+def gate(name, other, x, z, plan):
     stat, value, adds = plan
     t = TYPE_INDEX[stat]
-    # Power counts whole enemies, so its gates show the number itself; speed and width show
-    # ten times the change, as the game always has. A gate that sets shows the value it sets.
-    multiplier = 1 if (stat == "power" or not adds) else 10
-    # A set gate that can only lower its stat wears the loss colour whatever its sign.
-    positive = (NEGATIVE if loss else STAT_COLOURS[stat]) + GATE_ALPHA
+    # One number scale per stat, adding and setting gates alike: power counts whole enemies, so
+    # its gates show the number itself; speed and width show ten times the value.
+    multiplier = TEXT_MULTIPLIERS[stat]
+    positive = STAT_COLOURS[stat] + GATE_ALPHA
     negative = NEGATIVE + GATE_ALPHA
-    color = negative if value < 0 else positive
+    setting = SETTING + GATE_ALPHA
+    # A gate that sets its stat wears the setting colour: whether it helps depends on the stat
+    # the player has, which the gate cannot know.
+    color = setting if not adds else negative if value < 0 else positive
     door = {"type": "DoorController", "doorType": TYPE_NAMES[t], "changeVal": value, "addition": adds,
             "otherDoors": ["../" + other], "typeText": "Label", "valueText": "Value",
             "typeStrings": ADD_LABELS if adds else SET_LABELS, "textMultiplier": multiplier,
-            "changeTextMultiplier": 1 if stat == "power" else 10, "passPop": "../" + name + "Pop",
+            "changeTextMultiplier": multiplier, "passPop": "../" + name + "Pop",
             "doorElements": [{"renderer": "Panel", "positiveMat": positive, "negativeMat": negative,
-                              "materialIndex": 0}]}
+                              "settingMat": setting, "materialIndex": 0}]}
     # Labels big enough to read 30 units ahead on a phone: the value fills most of the panel.
     label_size = 0.5 if adds else 0.44
     children = [
@@ -473,27 +481,21 @@ def stats_worth(s):
     return s["speed"] * s["power"] ** 0.7 * min(1.0, (s["width"] + 0.7) / 5.0)
 
 
-def set_gate_looks(number, pieces, starts):
-    """How each gate that sets a stat must look, by z and side: a set gate is shown as a gain
-    only if it raises the stat for every player (the most the stat can be there, with every
-    upgrade bought and the best gates taken, is below the value), and as a loss only if it
-    raises it for none (the least the stat can be there is at or above the value). Anything in
-    between would say good to one player and do harm to another, so it is refused."""
-    looks = {}
+def check_set_gates(number, pieces, starts):
+    """Refuses a gate that sets a stat unless it is a gain for every player (the most the stat
+    can be there, with every upgrade bought and the best gates taken, is below the value) or for
+    none (the least the stat can be there is at or above the value): a choice between two gates
+    should be a choice the player can read, not one that helps some players and harms others."""
     low = dict(starts[0])
     high = dict(starts[-1])
     for piece in pieces:
         if piece[0] != "gates":
             continue
-        for side, plan in (("left", piece[2]), ("right", piece[3])):
+        for plan in (piece[2], piece[3]):
             stat, value, adds = plan
             if adds:
                 continue
-            if value > high[stat] + 1e-6:
-                looks[(piece[1], side)] = "gain"
-            elif value <= low[stat] + 1e-6:
-                looks[(piece[1], side)] = "loss"
-            else:
+            if not (value > high[stat] + 1e-6 or value <= low[stat] + 1e-6):
                 raise ValueError("level %d: the gate setting %s to %s at z %s helps some players and harms others "
                                  "(the stat may be %s to %s there)" % (number, stat, value, piece[1], low[stat], high[stat]))
         # The least and most each stat can be after this pair, over both choices.
@@ -501,19 +503,16 @@ def set_gate_looks(number, pieces, starts):
         a_high, b_high = after_gate(high, piece[2]), after_gate(high, piece[3])
         low = {k: min(a_low[k], b_low[k]) for k in low}
         high = {k: max(a_high[k], b_high[k]) for k in high}
-    return looks
 
 
-def gate_pair(index, z, left, right, worse_left, looks):
+def gate_pair(index, z, left, right, worse_left):
     # A runner who never steers takes the left gate: early levels put the better gate there,
     # later ones the worse, so steering to the right gate pays.
-    left_loss, right_loss = looks.get((z, "left")) == "loss", looks.get((z, "right")) == "loss"
     if (gate_worth(left) > gate_worth(right)) == worse_left:
         left, right = right, left
-        left_loss, right_loss = right_loss, left_loss
     return obj("Gates%d" % index, (0, 0, z), None, [
-        gate("Left", "Right", -GATE_X, 0, left, left_loss),
-        gate("Right", "Left", GATE_X, 0, right, right_loss),
+        gate("Left", "Right", -GATE_X, 0, left),
+        gate("Right", "Left", GATE_X, 0, right),
         gate_pop("Left"),
         gate_pop("Right"),
     ])
@@ -619,14 +618,14 @@ def pressure(number):
 
 
 def spawn_distance(number):
-    t = (number - 1) / (len(LEVELS) - 1)
+    t = min(1.0, (number - 1) / (CURVE_LEVELS - 1))
     return round(SPAWN_FAR - (SPAWN_FAR - SPAWN_NEAR) * t ** SPAWN_SHAPE, 2)
 
 
 def squeeze_distance(number):
     if number < SQUEEZE_FROM:
         return None
-    t = (number - SQUEEZE_FROM) / max(1, len(LEVELS) - SQUEEZE_FROM)
+    t = min(1.0, (number - SQUEEZE_FROM) / (CURVE_LEVELS - SQUEEZE_FROM))
     return round(SQUEEZE_NEAR + (SQUEEZE_FAR - SQUEEZE_NEAR) * t, 1)
 
 
@@ -671,13 +670,13 @@ def build_level(number, plan, templates_dir=TEMPLATES_DIR):
         kind, z, a, b = pieces[first]
         better = a if gate_worth(a) >= gate_worth(b) else b
         pieces[first] = (kind, z, ("power", 1, False), better)
-    looks = set_gate_looks(number, pieces, upgrade_extremes(templates_dir))
+    check_set_gates(number, pieces, upgrade_extremes(templates_dir))
     for piece in pieces:
         kind, z = piece[0], piece[1]
         counters[kind] = counters.get(kind, 0) + 1
         i = counters[kind]
         if kind == "gates":
-            children.append(gate_pair(i, z, piece[2], piece[3], number >= 6, looks))
+            children.append(gate_pair(i, z, piece[2], piece[3], number >= 6))
         elif kind == "block":
             children.append(block(i, z, piece[2], piece[3]))
         elif kind == "pad":
