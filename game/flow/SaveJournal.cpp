@@ -69,28 +69,39 @@ void EncodeJournal(const JournalEntry* entries, size_t count, std::vector<uint8_
   PutU32(out, Fnv1a(out.data(), out.size()));
 }
 
-bool DecodeJournal(const std::vector<uint8_t>& bytes, std::vector<DecodedJournalEntry>& out) {
+JournalRead DecodeJournal(const std::vector<uint8_t>& bytes, size_t maxEntries, std::vector<DecodedJournalEntry>& out) {
   out.clear();
-  if (bytes.size() < 12) return false;
+  if (bytes.size() < 12) return JournalRead::Malformed;
+  Cursor c(bytes.data(), bytes.size() - 4);
+  const uint8_t* magic;
+  uint32_t count = 0;
+  if (!c.Take(4, magic) || !std::equal(kMagic, kMagic + 4, magic) || !c.U32(count)) return JournalRead::Malformed;
+  if (count > maxEntries) return JournalRead::TooManyEntries;
   const size_t body = bytes.size() - 4;
   Cursor hashAt(bytes.data() + body, 4);
   uint32_t hash = 0;
-  if (!hashAt.U32(hash) || hash != Fnv1a(bytes.data(), body)) return false;
-  Cursor c(bytes.data(), body);
-  const uint8_t* magic;
-  uint32_t count = 0;
-  if (!c.Take(4, magic) || !std::equal(kMagic, kMagic + 4, magic) || !c.U32(count)) return false;
+  if (!hashAt.U32(hash) || hash != Fnv1a(bytes.data(), body)) return JournalRead::Malformed;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t nameLength = 0, size = 0;
     const uint8_t *name, *data;
-    if (!c.U16(nameLength) || !c.Take(nameLength, name) || !c.U32(size) || !c.Take(size, data)) return false;
+    if (!c.U16(nameLength) || !c.Take(nameLength, name) || !c.U32(size) || !c.Take(size, data)) {
+      out.clear();
+      return JournalRead::Malformed;
+    }
     DecodedJournalEntry e;
     e.fileName.assign(reinterpret_cast<const char*>(name), nameLength);
-    if (!SafeFileName(e.fileName)) return false;
+    if (!SafeFileName(e.fileName)) {
+      out.clear();
+      return JournalRead::Malformed;
+    }
     e.bytes.assign(data, data + size);
     out.push_back(std::move(e));
   }
-  return c.pos() == body;
+  if (c.pos() != body) {
+    out.clear();
+    return JournalRead::Malformed;
+  }
+  return JournalRead::Whole;
 }
 
 }  // namespace game

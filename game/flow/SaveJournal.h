@@ -25,7 +25,10 @@ struct DecodedJournalEntry {
   std::string fileName;
   std::vector<uint8_t> bytes;
 };
-// False for anything but a whole, well-formed journal whose names stay inside the folder.
-bool DecodeJournal(const std::vector<uint8_t>& bytes, std::vector<DecodedJournalEntry>& out);
+enum class JournalRead { Whole, Malformed, TooManyEntries };
+// Whole only for a whole, well-formed journal of at most `maxEntries` entries whose names stay
+// inside the folder. The entry count is read first, so a journal claiming more is refused
+// before any of it is decoded.
+JournalRead DecodeJournal(const std::vector<uint8_t>& bytes, size_t maxEntries, std::vector<DecodedJournalEntry>& out);
 
 }  // namespace game

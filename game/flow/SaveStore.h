@@ -9,6 +9,13 @@
 
 namespace game {
 
+// Whether what the player does now reaches lasting storage.
+enum class SaveStatus {
+  Saving,         // it does
+  OpenElsewhere,  // another copy of the game holds the data folder
+  CannotSave,     // the folder or a save file cannot be written or read, for a lasting reason
+};
+
 // The disk side of SaveSystem, shared by every stored type: one slot per key, holding the
 // latest bytes saved under it.
 //
@@ -21,22 +28,31 @@ namespace game {
 // - Keys written by the writer in one go land together: a batch of more than one file goes
 //   through a journal (SaveJournal.h), replayed by the next start if the game died half way.
 //   Saves inside a SaveBatch always reach the writer together.
+// - A write that fails (a full disk) keeps its key changed: it is written again with the
+//   next save, at the next level's end and at exit, and the journal of its batch stays until
+//   every file of the batch is in place. A start whose replay cannot write keeps the journal.
 // - A load of a key whose latest value is not yet on disk gets that value, so what the game
 //   reads never depends on how far the writer has got.
-// - A save file that exists but cannot be read is logged once and never written over for the
-//   rest of the session.
-// - The data folder is locked (flock on "saves.lock") by the first copy of the game to use
-//   it; a second copy says so in one line and plays without saving.
+// - A save file that is not a valid value (malformed, unreadable, too large) is kept as
+//   "<key>.<ext>.bad" (one, the newest) when the key is next saved, then replaced. What is
+//   not a regular file at a key's name (a FIFO, a device, a directory, a link) is logged once
+//   and never written over.
+// - The data folder is locked (FolderLock) by the first copy of the game to use it. A copy
+//   without the lock keeps its saves in memory and tries the lock again at each level's end;
+//   once it has it, everything it holds is written in one batch.
 class SaveStore {
  public:
   // Called by SaveSystem on the main thread.
   static void Put(std::string_view name, const std::string& extension, const uint8_t* data, size_t size);
   static SaveFileRead Get(std::string_view name, const std::string& extension, std::vector<uint8_t>& bytes);
+  // The bytes the last Get read from the key's file are not a valid value of its type.
+  static void MarkMalformed(std::string_view name, const std::string& extension);
 
-  // Blocks until everything saved so far is on disk (a clean exit, tests), then hands the
-  // folder to the platform's own storage if it has one (the browser's IndexedDB copy).
+  // Blocks until everything saved so far is on disk or has failed (a clean exit, tests), then
+  // hands the folder to the platform's own storage if it has one (the browser's IndexedDB).
   static void Flush();
-  // Starts everything saved on its way to storage now, without waiting for it: a level's end.
+  // A level's end: tries the lock again if another copy had it, and starts everything saved
+  // (and every failed write) on its way to storage now, without waiting for it.
   static void PushNow();
   // Flush, then let go of the data folder and its lock.
   static void Close();
@@ -44,15 +60,22 @@ class SaveStore {
   // The browser's copy of the data folder to its lasting storage, run by Flush and PushNow.
   static void SetPersistHook(void (*hook)());
 
-  // False while another copy of the game holds the data folder.
+  // False while this copy does not hold the data folder's lock.
   static bool CanSave();
+  static SaveStatus Status();
+
+  // The keys a journal may name ("<key>.vexil", each once, at most this many entries). The
+  // game's own (SaveKeys.h) unless a tool or test saves under others.
+  static void SetKeys(std::vector<std::string> keys);
 
   // On by default where there are threads. Off, every save is written before Save returns
   // (tools, and tests that delete their folders at will).
   static void SetBackgroundWriter(bool on);
 
-  // For the tests that kill the game at a chosen moment: called by the writer after each file
-  // of a batch is in place, with the number of files done and in the batch.
+  // For tests that stop the writer at a chosen moment: called by the writer, on its own
+  // thread, before the files of a batch (with their number) and after each file of a batch is
+  // in place (with the number done and in the batch).
+  static void SetBeforeFilesHook(void (*hook)(size_t total));
   static void SetAfterFileHook(void (*hook)(size_t done, size_t total));
 
   // While one is alive, saves are held back from the writer, which then takes them all in

@@ -61,8 +61,9 @@ T SaveSystem<T>::Load(std::string_view name, const T& nullVal) {
   if (SaveStore::Get(name, extensionName, bytes) != SaveFileRead::Read) return nullVal;
   T value{};
   if (!DecodeSaveStream(bytes.data(), bytes.size(), value)) {
-    eng::Logf("SaveSystem: %s/%.*s.%s does not hold a saved %s; using the default", eng::DataDirectory().c_str(),
-              int(name.size()), name.data(), extensionName.c_str(), StoredTypeName<T>());
+    eng::Logf("SaveSystem: %s/%.*s.%s does not hold a saved %s; using the default (kept as .bad when next saved)",
+              eng::DataDirectory().c_str(), int(name.size()), name.data(), extensionName.c_str(), StoredTypeName<T>());
+    SaveStore::MarkMalformed(name, extensionName);
     return nullVal;
   }
   return value;

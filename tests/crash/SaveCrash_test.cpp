@@ -161,6 +161,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   eng::SetDataDirectory(dir);
+  // Saved together in one batch when the writer is busy: the journal names these.
+  game::SaveStore::SetKeys({kKeyNames[0], kKeyNames[1], kKeyNames[2]});
   eng::DataDirectory();  // resolve once here, so the writer only saves
 
   void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);

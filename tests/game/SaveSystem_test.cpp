@@ -65,6 +65,16 @@ class SaveSystemTest : public ::testing::Test {
     std::ifstream in(File(key), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
+  // The file as it is now, without a flush (which would try failed writes again).
+  Bytes ReadNoFlush(const std::string& key) const { return ReadPath(File(key)); }
+  Bytes ReadName(const std::string& name) const {
+    game::SaveStore::Flush();
+    return ReadPath(dir_ / name);
+  }
+  static Bytes ReadPath(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
   void Write(const std::string& key, const Bytes& bytes) const {
     std::ofstream out(File(key), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -72,6 +82,9 @@ class SaveSystemTest : public ::testing::Test {
   // Besides the lock file that keeps a second copy of the game from saving here.
   std::vector<std::string> DirectoryEntries() const {
     game::SaveStore::Flush();
+    return DirectoryEntriesNoFlush();
+  }
+  std::vector<std::string> DirectoryEntriesNoFlush() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_))
       if (e.path().filename() != "saves.lock") names.push_back(e.path().filename().string());
@@ -297,40 +310,75 @@ TEST_F(SaveSystemTest, SwitchedOffStoreNeitherWritesNorReads) {
   EXPECT_EQ(SaveSystem<int32_t>::Load("k", -1), 5);
 }
 
-TEST_F(SaveSystemTest, SaveReplacesAnUnreadableFileAndLeavesNoTemporaryFile) {
-  Write("k", {'j', 'u', 'n', 'k'});
-  SaveSystem<int32_t>::Save("k", 13);
-  EXPECT_EQ(Read("k"), Int13());
-  SaveSystem<int32_t>::Save("k", 14);
-  EXPECT_EQ(SaveSystem<int32_t>::Load("k", 0), 14);
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"k.vexil"});
+// A file that holds no valid value of its key is kept as "<key>.vexil.bad" (one, the newest)
+// when the key is next saved, then replaced: whether the key was loaded first (and found
+// malformed) or first met by the save.
+TEST_F(SaveSystemTest, SaveKeepsAMalformedFileAsBadThenReplacesIt) {
+  Write("loaded", {'j', 'u', 'n', 'k'});
+  EXPECT_EQ(SaveSystem<int32_t>::Load("loaded", -1), -1);
+  Write("neverLoaded", {'o', 'l', 'd'});
+  SaveSystem<int32_t>::Save("loaded", 13);
+  SaveSystem<int32_t>::Save("neverLoaded", 13);
+  EXPECT_EQ(Read("loaded"), Int13());
+  EXPECT_EQ(Read("neverLoaded"), Int13());
+  EXPECT_EQ(ReadName("loaded.vexil.bad"), (Bytes{'j', 'u', 'n', 'k'}));
+  EXPECT_EQ(ReadName("neverLoaded.vexil.bad"), (Bytes{'o', 'l', 'd'}));
+
+  // A valid file is replaced without a copy, and the copy kept stays the one it was.
+  SaveSystem<int32_t>::Save("loaded", 14);
+  EXPECT_EQ(SaveSystem<int32_t>::Load("loaded", 0), 14);
+  EXPECT_EQ(ReadName("loaded.vexil.bad"), (Bytes{'j', 'u', 'n', 'k'}));
+
+  // The next session finds new junk: the newest copy is the one kept.
+  game::SaveStore::Close();
+  Write("loaded", {'n', 'e', 'w'});
+  EXPECT_EQ(SaveSystem<int32_t>::Load("loaded", -1), -1);
+  SaveSystem<int32_t>::Save("loaded", 15);
+  EXPECT_EQ(ReadName("loaded.vexil.bad"), (Bytes{'n', 'e', 'w'}));
+  std::vector<std::string> entries = DirectoryEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"loaded.vexil", "loaded.vexil.bad", "neverLoaded.vexil",
+                                               "neverLoaded.vexil.bad"}))
+      << "one copy a key, no temporary file";
 }
 
-TEST_F(SaveSystemTest, FailedWriteKeepsTheOldValueAndDoesNotThrow) {
+// A write that fails keeps its value: loads in this session see it, it is written again with
+// the next save or flush, and the file holds the old value meanwhile.
+TEST_F(SaveSystemTest, FailedWriteIsTriedAgainAndDoesNotThrow) {
   const std::string pid = std::to_string(getpid());
   SaveSystem<int32_t>::Save("blocked", 13);
   game::SaveStore::Flush();
   // A directory where the temporary file must go makes the write fail.
-  fs::create_directory(dir_ / ("blocked.vexil." + pid + ".tmp"));
+  const fs::path blocker = dir_ / ("blocked.vexil." + pid + ".tmp");
+  fs::create_directory(blocker);
   eng::ClearLog();
   EXPECT_NO_THROW(SaveSystem<int32_t>::Save("blocked", 99));
   game::SaveStore::Flush();
-  EXPECT_EQ(SaveSystem<int32_t>::Load("blocked", 0), 13);
-  ASSERT_EQ(eng::LogLines().size(), 1u);
+  game::SaveStore::Flush();
+  EXPECT_EQ(ReadNoFlush("blocked"), Int13()) << "the old value stays on disk";
+  EXPECT_EQ(SaveSystem<int32_t>::Load("blocked", 0), 99) << "the session keeps what it saved";
+  EXPECT_EQ(game::SaveStore::Status(), game::SaveStatus::CannotSave);
+  ASSERT_EQ(eng::LogLines().size(), 1u) << "one line, not one a try";
   EXPECT_NE(eng::LogLines()[0].find("blocked.vexil." + pid + ".tmp"), std::string::npos);
+  fs::remove(blocker);
+  game::SaveStore::Flush();
+  EXPECT_EQ(ReadNoFlush("blocked"), Boxed("System.Int32", 8, {99, 0, 0, 0})) << "written again once it can be";
+  EXPECT_EQ(game::SaveStore::Status(), game::SaveStatus::Saving);
 
-  // A directory at the key's own path makes the final rename fail: no temporary file stays.
+  // A directory at the key's own path is not a file of ours: never written, no temporary left.
   fs::create_directory(dir_ / "dirkey.vexil");
   EXPECT_NO_THROW(SaveSystem<int32_t>::Save("dirkey", 1));
   EXPECT_FALSE(OnDisk("dirkey.vexil." + pid + ".tmp"));
   EXPECT_EQ(SaveSystem<int32_t>::Load("dirkey", -1), -1);
+  EXPECT_TRUE(fs::is_directory(dir_ / "dirkey.vexil"));
 
-  // A data directory that is a plain file: nothing written, nothing thrown.
+  // A data directory that is a plain file: nothing written, nothing thrown, and it says so.
   Write("plain", {1});
   eng::SetDataDirectory(File("plain").string());
   EXPECT_NO_THROW(SaveSystem<float>::Save("f", 1.0f));
   game::SaveStore::Flush();
-  EXPECT_EQ(SaveSystem<float>::Load("f", 2.0f), 2.0f);
+  EXPECT_EQ(game::SaveStore::Status(), game::SaveStatus::CannotSave);
+  EXPECT_EQ(ReadName("plain.vexil"), Bytes{1});
 }
 
 // Nobody has to ask: a save reaches the disk by itself, and the last of a burst is what stays.
@@ -347,8 +395,9 @@ TEST_F(SaveSystemTest, TheWriterWritesWithoutAFlush) {
   EXPECT_EQ(onDisk, Int13());
 }
 
-// A full disk, as the writer meets it: the file size limit makes the write itself fail.
-TEST_F(SaveSystemTest, FullDiskKeepsTheOldValue) {
+// A full disk, as the writer meets it: the file size limit makes the write itself fail. The
+// old value stays on disk and the new one is written once there is room.
+TEST_F(SaveSystemTest, FullDiskKeepsTheOldValueAndWritesTheNewOneLater) {
   SaveSystem<float>::Save("totalMoney", 12.5f);
   game::SaveStore::Flush();
   eng::ClearLog();
@@ -362,20 +411,22 @@ TEST_F(SaveSystemTest, FullDiskKeepsTheOldValue) {
   game::SaveStore::Flush();
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(Read("totalMoney"), Float12_5());
+  EXPECT_EQ(ReadNoFlush("totalMoney"), Float12_5());
   EXPECT_EQ(eng::LogLines().size(), 1u);
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"totalMoney.vexil"}) << "no temporary file stays";
-  SaveSystem<float>::Save("totalMoney", 99.0f);
-  EXPECT_EQ(SaveSystem<float>::Load("totalMoney", 0), 99.0f) << "saves work again once there is room";
+  EXPECT_EQ(DirectoryEntriesNoFlush(), std::vector<std::string>{"totalMoney.vexil"}) << "no temporary file stays";
+  game::SaveStore::PushNow();  // a level's end tries again
+  EXPECT_EQ(Read("totalMoney"), Boxed("System.Single", 11, {0x00, 0x00, 0xC6, 0x42})) << "99 once there is room";
 }
 
-// A file that is there but cannot be read is nobody's to replace: the default, one line, and
-// the file stays as it was, whatever the session saves under its key.
-TEST_F(SaveSystemTest, UnreadableFileIsLoggedOnceAndNeverWrittenOver) {
+// What stands at a key's name and is not a regular file is nobody's to replace: the default,
+// one line, and it stays as it was, whatever the session saves under its key. A regular file
+// that cannot be read (no permission, too large) is kept as .bad and replaced by the next save.
+TEST_F(SaveSystemTest, UnreadableFilesAreLoggedOnceAndOnlyRegularOnesReplaced) {
   struct Case {
     const char* what;
     void (*make)(const fs::path& file);
     bool needsNonRoot;
+    bool replaced;
   };
   const Case cases[] = {
       {"no read permission",
@@ -383,12 +434,12 @@ TEST_F(SaveSystemTest, UnreadableFileIsLoggedOnceAndNeverWrittenOver) {
          std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(Int13().data()), 54);
          fs::permissions(f, fs::perms::none);
        },
-       true},
-      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, false},
-      {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false},
-      {"a link to nothing", [](const fs::path& f) { fs::create_symlink(f.string() + ".gone", f); }, false},
-      {"a directory", [](const fs::path& f) { fs::create_directory(f); }, false},
-      {"over 1 MiB", [](const fs::path& f) { std::ofstream(f) << std::string((1u << 20) + 1, 'x'); }, false},
+       true, true},
+      {"over 1 MiB", [](const fs::path& f) { std::ofstream(f) << std::string((1u << 20) + 1, 'x'); }, false, true},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, false, false},
+      {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false, false},
+      {"a link to nothing", [](const fs::path& f) { fs::create_symlink(f.string() + ".gone", f); }, false, false},
+      {"a directory", [](const fs::path& f) { fs::create_directory(f); }, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -408,21 +459,20 @@ TEST_F(SaveSystemTest, UnreadableFileIsLoggedOnceAndNeverWrittenOver) {
     ASSERT_EQ(eng::LogLines().size(), 1u);
     EXPECT_NE(eng::LogLines()[0].find(file.string()), std::string::npos) << eng::LogLines()[0];
 
+    const fs::path kept = c.replaced ? fs::path(file.string() + ".bad") : file;
     struct stat after {};
-    ASSERT_EQ(lstat(file.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    ASSERT_EQ(lstat(kept.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself is kept";
     EXPECT_EQ(after.st_size, before.st_size);
     EXPECT_EQ((after.st_mode & S_IFMT), (before.st_mode & S_IFMT));
-    std::error_code ec;  // let the fixture remove it
-    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  // A key first met by a save, never loaded, is left alone just the same.
-  Write("neverLoaded", Int13());
-  fs::permissions(File("neverLoaded"), fs::perms::none);
-  if (geteuid() != 0) {
-    SaveSystem<int32_t>::Save("neverLoaded", 5);
-    fs::permissions(File("neverLoaded"), fs::perms::owner_all);
-    EXPECT_EQ(Read("neverLoaded"), Int13());
+    std::error_code ec;
+    if (c.replaced) {
+      EXPECT_EQ(ReadNoFlush(key), Boxed("System.Int32", 8, {8, 0, 0, 0}));
+    } else {
+      EXPECT_FALSE(fs::exists(file.string() + ".bad", ec));
+    }
+    // Let the fixture remove it.
+    fs::permissions(kept, fs::perms::owner_all, fs::perm_options::add, ec);
   }
 }
 
