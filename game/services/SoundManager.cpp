@@ -13,7 +13,10 @@ ENG_REGISTER_RECORD(Sound);
 ENG_REGISTER_COMPONENT(SoundManager);
 
 void Sound::Reflect(eng::TypeBuilder<Sound>& t) {
-  t.Field("tag", &Sound::tag).Field("clip", &Sound::clip).Field("audioSource", &Sound::audioSource);
+  t.Field("tag", &Sound::tag)
+      .Field("clip", &Sound::clip)
+      .Field("audioSource", &Sound::audioSource)
+      .Field("ownThrottle", &Sound::ownThrottle);
 }
 
 void SoundManager::Reflect(eng::TypeBuilder<SoundManager>& t) {
@@ -24,6 +27,7 @@ void SoundManager::OnCreated() {
   Instance = this;
   clipPool.clear();
   sourcePool.clear();
+  ownThrottles_.clear();
   for (const Sound& s : sounds) {
     if (clipPool.count(s.tag)) {
       // Tags must be unique: registration stops at the first repeat.
@@ -32,10 +36,15 @@ void SoundManager::OnCreated() {
     }
     clipPool[s.tag] = s.clip;
     sourcePool[s.tag] = s.audioSource;
+    if (s.ownThrottle) ownThrottles_[s.tag] = 0;
   }
   // Every clip is made now, with the scene, not at its first play in the middle of a level.
   for (auto& [tag, clips] : clipPool)
     for (const eng::AudioClip& clip : clips) clip.LoadSamples();
+  requestCounts_.clear();
+  throttleHolder_ = nullptr;
+  for (const auto& [tag, clips] : clipPool)
+    for (const auto& [holder, unused] : clipPool) requestCounts_[tag].refusedBy[holder] = 0;
 }
 
 void SoundManager::OnFirstRun() { soundOn = SaveSystem<bool>::Load("sound", true); }
@@ -48,17 +57,25 @@ void SoundManager::Play(std::string_view tag) {
   if (!soundOn) return;
   auto clips = clipPool.find(tag);
   if (clips == clipPool.end()) return;
-  if (!SoundOverlapBlocker::IsAvailableToPlayImpactSound()) return;
+  RequestCounts& counts = requestCounts_[clips->first];
+  ++counts.asked;
+  if (!TakeThrottle(tag)) {
+    const bool own = ownThrottles_.count(tag) != 0;
+    if (own || throttleHolder_) ++counts.refusedBy[own ? clips->first : *throttleHolder_];
+    return;
+  }
+  if (!ownThrottles_.count(tag)) throttleHolder_ = &clips->first;
   if (clips->second.empty()) return;
   int i = world().random().Range(0, int(clips->second.size()));
   auto source = sourcePool.find(tag);
   if (source == sourcePool.end() || !source->second) return;
   source->second->PlayOneShot(clips->second[size_t(i)], 1.0f);
+  ++counts.played;
 }
 
 void SoundManager::PlaySoon(std::string_view tag) {
   if (!soundOn || clipPool.find(tag) == clipPool.end()) return;
-  if (pendingCount_ == 0 && SoundOverlapBlocker::_timer <= 0) {
+  if (pendingCount_ == 0 && ThrottleFree(tag)) {
     Play(tag);
     return;
   }
@@ -69,8 +86,25 @@ void SoundManager::PlaySoon(std::string_view tag) {
   pending_[pendingCount_++].assign(tag);
 }
 
+bool SoundManager::ThrottleFree(std::string_view tag) const {
+  auto own = ownThrottles_.find(tag);
+  return (own == ownThrottles_.end() ? SoundOverlapBlocker::_timer : own->second) <= 0;
+}
+
+bool SoundManager::TakeThrottle(std::string_view tag) {
+  auto own = ownThrottles_.find(tag);
+  if (own == ownThrottles_.end()) return SoundOverlapBlocker::IsAvailableToPlayImpactSound();
+  if (own->second > 0) return false;
+  own->second = SoundOverlapBlocker::_minDelay;
+  return true;
+}
+
 void SoundManager::OnFrame() {
-  if (pendingCount_ == 0 || SoundOverlapBlocker::_timer > 0) return;
+  const float dt = world().time().deltaTime;
+  for (auto& [tag, timer] : ownThrottles_)
+    if (timer >= 0) timer -= dt;
+  // The queue waits in order: a moment's sound does not jump ahead of an earlier one.
+  if (pendingCount_ == 0 || !ThrottleFree(pending_[0])) return;
   Play(pending_[0]);
   for (size_t i = 1; i < pendingCount_; ++i) pending_[i - 1].swap(pending_[i]);
   --pendingCount_;

@@ -50,10 +50,19 @@ namespace {
 // A divisor from content: zero, negative or not a number keeps the default.
 float PositiveOrCurrent(float given, float current) { return given > 0 && std::isfinite(given) ? given : current; }
 
-// The coin pool, made at start-up, and so also the most coins one burst sends: a burst of a
-// rich player's kill would otherwise make thousands of coins (never freed), each a tween,
-// and the game would grind. Ordinary play (one coin a kill) keeps fewer than 20 in flight.
-constexpr int kCoinPoolSize = 20;
+// The most coins one burst sends: a burst of a rich player's kill would otherwise make
+// thousands of coins, each a tween, and the game would grind. Also the fewest coins made.
+constexpr int kMostCoinsPerBurst = 20;
+// The pool is made at start-up for what play keeps in flight: one coin a kill, for as long as a
+// flight lasts, at the peak kill rate the scene gives, twice over. Never more than this.
+constexpr double kCoinPoolMargin = 2;
+constexpr int kMostCoins = 1000;
+
+int CoinPoolSize(float peakKillsPerSecond, float coinMovementTime) {
+  const double wanted = std::ceil(double(peakKillsPerSecond) * double(coinMovementTime) * kCoinPoolMargin);
+  if (!(wanted > kMostCoinsPerBurst)) return kMostCoinsPerBurst;  // also a NaN
+  return wanted > kMostCoins ? kMostCoins : int(wanted);
+}
 }  // namespace
 
 void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
@@ -96,6 +105,7 @@ void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
       .Field("valuePerCoin", &UIManager::valuePerCoin, PositiveOrCurrent, "a number above 0")
       .Field("coinPrefab", &UIManager::coinPrefab)
       .Field("coinMovementTime", &UIManager::coinMovementTime)
+      .Field("peakKillsPerSecond", &UIManager::peakKillsPerSecond)
       .Field("completionText", &UIManager::completionText)
       .Field("completionString", &UIManager::completionString)
       .Field("moneyEarnedString", &UIManager::moneyEarnedString)
@@ -152,8 +162,9 @@ void UIManager::OnDestroyed() {
 
 void UIManager::OnFirstRun() {
   if (!coinPrefab) return;
-  coinPool.reserve(size_t(kCoinPoolSize));
-  for (int i = 0; i < kCoinPoolSize; ++i)
+  coinPoolSize_ = CoinPoolSize(peakKillsPerSecond, coinMovementTime);
+  coinPool.reserve(size_t(coinPoolSize_));
+  for (int i = 0; i < coinPoolSize_; ++i)
     if (eng::RectTransform* coin = SpawnCoin()) coinPool.push_back(coin);
 }
 
@@ -409,7 +420,7 @@ eng::RectTransform* UIManager::GetNextCoin() {
   // flying head means every coin is flying. Then there is no coin to give: the pool is full
   // size and play never adds to it.
   if (coinPool.empty() || coinPool.front()->gameObject().activeSelf()) {
-    if (coinPool.size() >= size_t(kCoinPoolSize)) return nullptr;
+    if (coinPool.size() >= size_t(coinPoolSize_)) return nullptr;
     coin = SpawnCoin();
     if (!coin) return nullptr;
   } else {
@@ -423,12 +434,17 @@ eng::RectTransform* UIManager::GetNextCoin() {
 void UIManager::SendCoinsToMoneyBar(float value, eng::Vec3 pos) {
   const double coins = std::ceil(double(value) / double(valuePerCoin));
   if (!(coins >= 1)) return;  // also a NaN value
-  // At most the pool: each coin then stands for its share of the value (value / n). The coins
-  // only show the earning; the balance and the counter already hold all of it.
-  const int n = coins > double(kCoinPoolSize) ? kCoinPoolSize : int(coins);
+  // At most a burst's worth: each coin then stands for its share of the value (value / n). The
+  // coins only show the earning; the balance and the counter already hold all of it.
+  const int n = coins > double(kMostCoinsPerBurst) ? kMostCoinsPerBurst : int(coins);
+  ++coinBursts_;
   for (int k = 0; k < n; ++k) {
     eng::RectTransform* coin = GetNextCoin();
-    if (!coin) return;  // every coin is flying: this burst shows what it got
+    if (!coin) {  // every coin is flying: this burst shows what it got
+      ++coinBurstsCutShort_;
+      coinsNotShown_ += n - k;
+      return;
+    }
     coin->gameObject().SetActive(true);
     const eng::Vec3 p = pos + world().random().InsideUnitSphere() * 0.25f;
     const eng::Vec2 s = WorldPosToScreenPoint(p);

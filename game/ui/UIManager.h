@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,10 @@ class UIManager : public eng::Component {
   // For tests and tools: every coin made so far, in order of last use.
   const eng::RingQueue<eng::RectTransform*>& CoinPool() const { return coinPool; }
   float CoinMovementTime() const { return coinMovementTime; }
+  // Bursts sent, and the coins they could not show because every coin was flying.
+  int64_t CoinBurstsSent() const { return coinBursts_; }
+  int64_t CoinBurstsCutShort() const { return coinBurstsCutShort_; }
+  int64_t CoinsNotShown() const { return coinsNotShown_; }
   int FloatingMoneyTextIndex() const { return currentFloatingMoneyTextIndex; }
   int FloatingXpTextIndex() const { return currentFloatingXpTextIndex; }
 
@@ -165,6 +170,10 @@ class UIManager : public eng::Component {
   eng::Prefab coinPrefab;
   eng::RingQueue<eng::RectTransform*> coinPool;  // keeps its capacity: cycling coins allocates nothing
   float coinMovementTime = 2;
+  // The most kills a second that play brings (one coin each); with the flight time it sizes
+  // the coin pool. 0 makes the smallest pool, one burst's worth.
+  float peakKillsPerSecond = 0;
+  int coinPoolSize_ = 20;
   eng::Easing coinMovementEase = eng::Easing::InBack;
   eng::UIText* completionText = nullptr;
   std::string completionString = "%{value} COMPLETED";
@@ -179,6 +188,7 @@ class UIManager : public eng::Component {
   std::vector<eng::UIText*> floatingGateTexts;
   int currentFloatingGateTextIndex_ = 0;
   float runStartMoney_ = 0;
+  int64_t coinBursts_ = 0, coinBurstsCutShort_ = 0, coinsNotShown_ = 0;
 };
 
 }  // namespace game

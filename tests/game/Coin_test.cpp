@@ -46,6 +46,56 @@ TEST_F(MoneyScene, ABurstIsAtMostThePoolAndPlayNeverGrowsIt) {
   EXPECT_EQ(ui().CoinPool().size(), 20u);
 }
 
+TEST_F(MoneyScene, ThePoolIsMadeForTheKillRateOverOneFlight) {
+  struct Case {
+    const char* fields;
+    size_t pool;
+    float killsPerSecond;  // played below for longer than a flight: none may be left without its coin
+  };
+  const Case cases[] = {
+      {"", 20, 8},                                                           // no rate given: one burst's worth
+      {R"(, "peakKillsPerSecond": 35, "coinMovementTime": 2)", 140, 35},     // 35 x 2 s, twice over
+      {R"(, "peakKillsPerSecond": 4, "coinMovementTime": 1)", 20, 8},        // never below one burst
+      {R"(, "peakKillsPerSecond": -3)", 20, 8},
+      {R"(, "peakKillsPerSecond": 1e9)", 1000, 0},                           // bounded
+  };
+  for (const Case& c : cases) {
+    Start(c.fields);
+    EXPECT_EQ(ui().CoinPool().size(), c.pool) << c.fields;
+    const size_t made = ui().CoinPool().size();
+    if (c.killsPerSecond > 0) {
+      const int kills = int(c.killsPerSecond * 2 * ui().CoinMovementTime());
+      for (int k = 0; k < kills; ++k) {
+        ui().SendCoinsToMoneyBar(1, {0, 0, 0});
+        Step(1.0f / c.killsPerSecond, 1.0f / c.killsPerSecond);
+      }
+      EXPECT_EQ(ui().CoinsNotShown(), 0) << c.fields;
+    }
+    ui().SendCoinsToMoneyBar(1e30f, {0, 0, 0});
+    EXPECT_LE(Flying(ui()), int(made));
+    EXPECT_EQ(ui().CoinPool().size(), made) << "play never adds a coin: " << c.fields;
+  }
+  // A burst stays at most 20 coins however large the pool.
+  Start(R"(, "peakKillsPerSecond": 100)");
+  ui().SendCoinsToMoneyBar(1e30f, {0, 0, 0});
+  EXPECT_EQ(Flying(ui()), 20);
+}
+
+TEST_F(MoneyScene, ALevelResetClearsTheCoinsStillFlying) {
+  Start();
+  ui().SendCoinsToMoneyBar(40, {0, 0, 0});
+  Step(0.5f);
+  ASSERT_EQ(Flying(ui()), 8);
+  ui().ResetUI();
+  EXPECT_EQ(Flying(ui()), 0);
+  std::vector<eng::Vec3> where;
+  for (eng::RectTransform* c : ui().CoinPool()) where.push_back(c->transform().position());
+  Step(0.5f);
+  size_t i = 0;
+  for (eng::RectTransform* c : ui().CoinPool())
+    EXPECT_EQ(c->transform().position(), where[i++]) << "a cleared coin's flight is stopped too";
+}
+
 TEST_F(MoneyScene, OnlyTheHeadCoinIsReusedAndAFlyingOneNever) {
   Start();
   ui().SendCoinsToMoneyBar(1, {0, 0, 0});

@@ -1,7 +1,8 @@
 // Plays many levels in a row with the soak bot and watches for what a long session shows and
 // a short test does not: memory that keeps growing, pools that keep growing, a level that
-// never ends. Prints resident memory and the pool sizes at the start and every --report-every
-// levels; exits 1 when a check fails. Sanitizer reports end the process by themselves.
+// never ends, a coin that does not fly, a kill that is not heard for another sound. Prints
+// resident memory and the pool sizes at the start and every --report-every levels; exits 1
+// when a check fails. Sanitizer reports end the process by themselves.
 //
 //   soak_bot [--levels N] [--warmup N] [--report-every N] [--seed N] [--max-level-seconds S]
 //
@@ -25,6 +26,9 @@
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/common/Tags.h"
+#include "game/services/SoundManager.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -224,7 +228,7 @@ int main(int argc, char** argv) {
     const Sizes end = Sizes::Of(game.world());
     if (haveBaseline) {
       for (const auto& [tag, n] : end.pools)
-        if (tag != "UI coins" && n > baseline.pools[tag])
+        if (n > baseline.pools[tag])
           fail("pool " + tag + " grew after the warm-up: " + std::to_string(baseline.pools[tag]) + " -> " +
                std::to_string(n));
       if (end.tweenRecords > baseline.tweenRecords)
@@ -262,6 +266,30 @@ int main(int argc, char** argv) {
     if (coins.stuck()) fail("a UI coin stayed in flight far longer than a flight lasts");
     std::printf("soak: UI coins: %zu made, %zu in flight at once at most\n", end.pools.count("UI coins") ? end.pools.at("UI coins") : size_t(0),
                 coins.mostInFlight());
+    // The coin pool is sized for ordinary play: a kill whose coin does not fly is a fault.
+    if (auto* ui = game::UIManager::Instance) {
+      std::printf("soak: coin bursts: %lld sent, %lld cut short, %lld coins not shown\n",
+                  static_cast<long long>(ui->CoinBurstsSent()), static_cast<long long>(ui->CoinBurstsCutShort()),
+                  static_cast<long long>(ui->CoinsNotShown()));
+      if (ui->CoinsNotShown() > 0)
+        fail(std::to_string(ui->CoinsNotShown()) + " coins were not shown: every coin was flying");
+    }
+    // Kills share their throttle with one another (a crowd dying at once is one sound); any
+    // other sound that silences a kill is a fault.
+    if (auto* sound = game::SoundManager::Instance)
+      for (const auto& [tag, counts] : sound->requestCounts()) {
+        if (counts.asked == 0) continue;
+        std::string refused;
+        for (const auto& [holder, n] : counts.refusedBy) {
+          if (n == 0) continue;
+          refused += (refused.empty() ? "" : ", ") + holder + " " + std::to_string(n);
+          if (tag == game::sound_tags::kOnEnemyDied && holder != tag)
+            fail(std::to_string(n) + " kill sounds were refused while " + holder + " held the throttle");
+        }
+        std::printf("soak: sound %s: asked %lld, played %lld%s%s\n", tag.c_str(), static_cast<long long>(counts.asked),
+                    static_cast<long long>(counts.played), refused.empty() ? "" : ", refused while these held the throttle: ",
+                    refused.c_str());
+      }
     std::printf("soak: most hand-outs in one level: %lld (level %lld of the run); most tweens at once: %zu\n",
                 static_cast<long long>(mostHandOuts), static_cast<long long>(mostHandOutsLevel),
                 game.world().Get<eng::TweenSystem>().peakActive());

@@ -47,10 +47,9 @@ class HandOutCounter {
   int64_t count_ = 0;
 };
 
-// The UI coin pool starts with the 20 coins the game's rules give it and grows by one when the
-// coin at its head is still flying, so it follows the most coins in flight at once and is not
-// sized up front. What would make it grow without end is a coin that never lands: the watch
-// flags any coin shown for much longer than one flight.
+// The UI coin pool is made at start-up and never grows; a coin that never landed would hold
+// its place for good: the watch flags any coin shown for much longer than one flight, and
+// keeps the most coins in flight at once, the figure the pool is sized from.
 class CoinWatch {
  public:
   void Observe(eng::World& world);
