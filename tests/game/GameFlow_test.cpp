@@ -195,6 +195,20 @@ TEST_F(FlowFixture, FreshStartLoadsLevelOneAndSavesTheTemplate) {
   EXPECT_FALSE(lm->isThisLastLevel());
 }
 
+TEST_F(FlowFixture, TheFirstLoadRunsNoResetAndEveryLaterOneDoes) {
+  WriteLevels(3);
+  // The time scale is the witness: a reset sets it back to 1.
+  world->time().timeScale = 0.5f;
+  LevelManager* lm = MakeManager(3);
+  ASSERT_EQ(LoadedTemplate(), 1);
+  EXPECT_EQ(world->time().timeScale, 0.5f) << "the first load reset the game";
+  for (void (LevelManager::*load)() : {&LevelManager::NextLevel, &LevelManager::RestartLevel}) {
+    world->time().timeScale = 0.5f;
+    (lm->*load)();
+    EXPECT_EQ(world->time().timeScale, 1.0f) << "a later load ran no reset";
+  }
+}
+
 TEST_F(FlowFixture, TemplateMapping) {
   WriteLevels(20);
   SaveSystem<int32_t>::Save("lastLevelNum", 7);

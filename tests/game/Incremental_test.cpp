@@ -259,6 +259,27 @@ TEST_F(UpgradeScene, APressOnALockedCardSaysNoAndBuysNothing) {
   EXPECT_EQ(Sounds("deny"), 1);
 }
 
+TEST_F(UpgradeScene, AComingSoonCardTakesNoMoneyWhateverTheBalance) {
+  // The press straight on the card's handler, as a scene that binds it without a cover would.
+  std::string scene = money_test::SceneJson();
+  const std::string wait = R"("justWaitImgGO": "JustWait")";
+  ASSERT_NE(scene.find(wait), std::string::npos);
+  scene.replace(scene.find(wait), wait.size(), wait + R"(, "comingSoon": true)");
+  world.reset();
+  world = std::make_unique<eng::World>();
+  ASSERT_GT(eng::LoadSceneText(*world, scene, "scene.json"), 0);
+  world->Step(1.0f / 60);
+  money().EarnMoney(500, {0, 0, 0});
+  IncrementalButton& length = ButtonOf("Length");
+  length.OnClick();
+  length.OnClickLocked();
+  EXPECT_EQ(money().totalMoney, 500);
+  EXPECT_EQ(LevelText("Length"), "1");
+  EXPECT_EQ(SaveSystem<int32_t>::Load("lengthLevel", -1), -1) << "no level saved";
+  EXPECT_EQ(Sounds("click") + Sounds("deny"), 0);
+  EXPECT_TRUE(Shown("/Canvas/Buttons/Length/JustWait"));
+}
+
 TEST_F(UpgradeScene, APurchaseCountsTheBalanceDown) {
   Start();
   money().EarnMoney(100, {0, 0, 0});

@@ -162,6 +162,9 @@ TEST_F(PresentationTest, SafeAreaAnchors) {
       {1080, 1920, {}, {0, 0}, {1, 1}},
       {1080, 2400, {0, 0, 1080, 2300}, {0, 0}, {1, 2300.0f / 2400.0f}},
       {1080, 2400, {40, 60, 1000, 2240}, {40.0f / 1080, 60.0f / 2400}, {1040.0f / 1080, 2300.0f / 2400}},
+      // A minimised window has no size: the whole screen, never a division by zero.
+      {0, 0, {}, {0, 0}, {1, 1}},
+      {0, 2400, {0, 0, 0, 2300}, {0, 0}, {1, 1}},
   };
   for (const Case& c : cases) {
     world = std::make_unique<eng::World>();

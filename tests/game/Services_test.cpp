@@ -281,3 +281,64 @@ TEST_F(ServicesTest, AMomentsSoundWaitsForTheThrottleInsteadOfBeingLost) {
   sm->PlaySoon("ButtonClick");  // a free throttle: at once
   EXPECT_EQ(clips().size(), 4u);
 }
+
+TEST_F(ServicesTest, ASoundWithItsOwnThrottleNeverTakesAKillsTurn) {
+  Load(R"({"objects": [
+    {"name": "Sound", "components": [
+       {"type": "AudioSource"},
+       {"type": "SoundOverlapBlocker"},
+       {"type": "SoundManager", "sounds": [
+         {"tag": "OnEnemyDied", "clip": [{"name": "pop"}], "audioSource": "."},
+         {"tag": "ButtonClick", "clip": [{"name": "click"}], "audioSource": "."},
+         {"tag": "CoinLanded", "clip": [{"name": "tick"}], "audioSource": ".", "ownThrottle": true},
+         {"tag": "GateGood", "clip": [{"name": "chime"}], "audioSource": ".", "ownThrottle": true}]}]}]})");
+  SoundManager* sm = SoundManager::Instance;
+  auto heard = [&](const char* clip) {
+    int n = 0;
+    for (auto& p : world->Get<eng::AudioOutput>().silent()->plays()) n += p.clip == clip;
+    return n;
+  };
+  sm->Play("CoinLanded");
+  sm->Play("OnEnemyDied");  // a coin's tick does not hold the kill's throttle
+  sm->Play("GateGood");     // nor one another's
+  EXPECT_EQ(heard("tick"), 1);
+  EXPECT_EQ(heard("pop"), 1);
+  EXPECT_EQ(heard("chime"), 1);
+  sm->Play("CoinLanded");  // its own window is taken
+  sm->Play("OnEnemyDied");  // and kills still share theirs, with the purchase
+  sm->Play("ButtonClick");
+  EXPECT_EQ(heard("tick") + heard("pop") + heard("click"), 2);
+  world->Step(0.03f);
+  sm->Play("CoinLanded");
+  EXPECT_EQ(heard("tick"), 1) << "inside its own 0.05 s";
+  world->Step(0.03f);
+  sm->Play("CoinLanded");
+  EXPECT_EQ(heard("tick"), 2);
+
+  // A moment's sound waits only for its own throttle, not for a kill.
+  world->Step(0.1f);
+  sm->Play("OnEnemyDied");
+  sm->PlaySoon("GateGood");
+  EXPECT_EQ(heard("chime"), 2);
+  EXPECT_EQ(sm->PendingCount(), 0u);
+
+  const auto& kills = sm->requestCounts().at("OnEnemyDied");
+  EXPECT_EQ(kills.asked, 3);
+  EXPECT_EQ(kills.played, 2);
+  EXPECT_EQ(kills.refusedBy.at("OnEnemyDied"), 1);
+  EXPECT_EQ(kills.refusedBy.at("CoinLanded"), 0);
+}
+
+TEST_F(ServicesTest, TheThrottleFreesAfterFramesTotallingItsWindow) {
+  // Before any frame the throttle is free; with 0.025 s frames the second frame frees it.
+  ASSERT_GT(eng::LoadSceneText(*world, kSounds, "scene.json"), 0);
+  SoundManager* sm = SoundManager::Instance;
+  sm->Play("ButtonClick");
+  EXPECT_EQ(Plays(), 1) << "a request before any frame";
+  world->Step(0.025f);
+  sm->Play("ButtonClick");
+  EXPECT_EQ(Plays(), 1) << "one frame after";
+  world->Step(0.025f);
+  sm->Play("ButtonClick");
+  EXPECT_EQ(Plays(), 2) << "two frames after";
+}

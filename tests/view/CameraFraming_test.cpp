@@ -1,6 +1,7 @@
 // The chase view on a 1170 x 2532 phone screen (390 x 844 at device scale 3), mid-run with a
 // full crowd: every live enemy up to 12 units behind the runner is on screen with a margin,
-// and the next gate's value can be read when it is 30 units ahead.
+// yet the crowd fills the screen's lower part (a lens opened wide keeps it small in the
+// middle), and the next gate's value can be read when it is 30 units ahead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,9 +30,12 @@ namespace {
 
 constexpr int kWidth = 1170, kHeight = 2532;
 constexpr float kMarginFraction = 0.04f;
+// The shipped lens brings the crowd within 4.6 to 7.5 % of an edge; one opened from 42 to 60
+// degrees leaves it 11 to 13 % away and the gate values a third smaller (46 px, from 70).
+constexpr float kMostMarginFraction = 0.10f;
 constexpr float kBehind = 12;
 constexpr float kGateAhead = 30;
-constexpr float kMinTextPixels = 40;
+constexpr float kMinTextPixels = 55;
 
 struct Framing {
   int enemiesChecked = 0;
@@ -139,6 +143,7 @@ TEST(CameraFraming, CrowdOnScreenAndGatesReadableOnAPhone) {
     const Framing f = PlayAndMeasure(level);
     EXPECT_GT(f.enemiesChecked, 200) << "too little crowd seen to judge";
     EXPECT_GE(f.worstMarginPx, kMarginFraction * kHeight) << f.worstWhere;
+    EXPECT_LE(f.worstMarginPx, kMostMarginFraction * kHeight) << "the crowd stays small in the middle of the screen";
     EXPECT_GE(f.gateTextPx, kMinTextPixels);
     std::printf("level %d: %d enemy frames, closest to an edge %.0f px (%.1f %% of the height), gate value %.0f px tall\n",
                 level, f.enemiesChecked, f.worstMarginPx, 100 * f.worstMarginPx / kHeight, f.gateTextPx);
