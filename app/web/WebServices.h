@@ -41,6 +41,8 @@ class NewTabUrlOpener : public eng::UrlOpener {
  public:
   // False, with one log line, for a URL the engine or the page refuses.
   bool Open(std::string_view url) override;
+  // No browser opens "market:" links (a desktop browser, an iPhone): store pages go as https.
+  bool OpensStoreAppLinks() const override { return false; }
 };
 
 // Installs all four in eng::Platform.

@@ -13,6 +13,9 @@ class UrlOpener {
  public:
   virtual ~UrlOpener() = default;
   virtual bool Open(std::string_view url) = 0;
+  // Whether a store app's own links ("market:") lead anywhere here. A browser has no store
+  // handler, so a web page is given the store's https page instead.
+  virtual bool OpensStoreAppLinks() const { return true; }
 };
 
 // Test double: keeps the URLs, the latest kMostRecordsKept at least.
@@ -23,7 +26,9 @@ class RecordingUrlOpener : public UrlOpener {
     KeepRecent(urls);
     return true;
   }
+  bool OpensStoreAppLinks() const override { return storeAppLinks; }
   std::vector<std::string> urls;
+  bool storeAppLinks = true;  // false stands for a browser
 };
 
 // What every opener accepts: "scheme:rest" with a scheme of letters, digits, '+', '-', '.'

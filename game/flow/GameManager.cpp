@@ -14,6 +14,7 @@
 #include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
 #include "game/flow/SavedValues.h"
+#include "game/flow/StoreLinks.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
 #include "game/common/Tags.h"
@@ -149,11 +150,13 @@ void GameManager::ResetGame() {
 }
 
 void GameManager::RateUs() {
-  eng::Platform::urlOpener().Open(std::string("market://details?id=") + eng::Platform::productName());
+  eng::UrlOpener& opener = eng::Platform::urlOpener();
+  opener.Open(StoreLinks::UrlFor(StoreLinks::Page::RateUs, opener.OpensStoreAppLinks()));
 }
 
 void GameManager::MoreGames() {
-  eng::Platform::urlOpener().Open(std::string("market://details?q=pname:") + eng::Platform::companyName());
+  eng::UrlOpener& opener = eng::Platform::urlOpener();
+  opener.Open(StoreLinks::UrlFor(StoreLinks::Page::MoreGames, opener.OpensStoreAppLinks()));
 }
 
 std::string GameManager::KiloFormat(float num) { return game::KiloFormat(num); }

@@ -201,7 +201,8 @@ describe('phone', () => {
     await tap(page, touch, centreOf(s.rects['Canvas/UpgradeButtons/MoreGamesButton']));
     await page.waitForFunction(() => window.recorded.open.length > 0, null, { timeout: 10000 });
     const [url, target, features] = (await page.evaluate(() => window.recorded.open))[0];
-    assert.match(url, /^market:\/\/details\?q=pname:/);
+    // A browser opens no market: link; the store's web page instead.
+    assert.equal(url, 'https://play.google.com/store/search?q=pub:PebbleForge&c=apps');
     assert.equal(target, '_blank');
     assert.equal(features, 'noopener,noreferrer');
     const loaded = lines.find((l) => l.text === 'loaded');

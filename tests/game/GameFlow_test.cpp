@@ -359,12 +359,40 @@ TEST_F(FlowFixture, NoTemplatesMeansTheSceneIsTheLevel) {
   EXPECT_EQ(lm->GetLastPlayedLevelNum(), 0);
 }
 
-TEST_F(FlowFixture, StoreLinksAndRandomPoints) {
-  GameManager::RateUs();
-  GameManager::MoreGames();
-  ASSERT_EQ(rec->urlOpener.urls.size(), 2u);
-  EXPECT_EQ(rec->urlOpener.urls[0], std::string("market://details?id=") + eng::Platform::productName());
-  EXPECT_EQ(rec->urlOpener.urls[1], std::string("market://details?q=pname:") + eng::Platform::companyName());
+// The store app's links where a store handler can take them (a phone, the desktop's system
+// handler), the store's web pages in a browser; the scene's StoreLinks replaces either form.
+TEST_F(FlowFixture, StoreLinksByPlatform) {
+  const std::string product = eng::Platform::productName(), company = eng::Platform::companyName();
+  struct Row {
+    const char* platform;
+    bool storeApp;
+    const char* scene;  // a StoreLinks object, or none
+    std::string rateUs, moreGames;
+  };
+  const Row rows[] = {
+      {"desktop or phone", true, nullptr, "market://details?id=" + product, "market://details?q=pname:" + company},
+      {"browser", false, nullptr, "https://play.google.com/store/apps/details?id=" + product,
+       "https://play.google.com/store/search?q=pub:" + company + "&c=apps"},
+      {"browser, links from content", false,
+       R"({"name": "StoreLinks", "components": [{"type": "StoreLinks", "rateUsWebUrl": "https://example.org/r/{product}",
+           "moreGamesWebUrl": "https://example.org/m/{company}/{company}"}]})",
+       "https://example.org/r/" + product, "https://example.org/m/" + company + "/" + company},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.platform);
+    world = std::make_unique<eng::World>();
+    if (row.scene) eng::LoadSceneText(*world, row.scene, "scene.json");
+    rec->urlOpener.urls.clear();
+    rec->urlOpener.storeAppLinks = row.storeApp;
+    GameManager::RateUs();
+    GameManager::MoreGames();
+    ASSERT_EQ(rec->urlOpener.urls.size(), 2u);
+    EXPECT_EQ(rec->urlOpener.urls[0], row.rateUs);
+    EXPECT_EQ(rec->urlOpener.urls[1], row.moreGames);
+  }
+}
+
+TEST_F(FlowFixture, RandomPoints) {
 
   eng::Box3 box{{1, 2, 3}, {0.5f, 4, 2}};
   for (int i = 0; i < 200; ++i) {
