@@ -208,6 +208,17 @@ void PlayerShootingController::ResetShooting() {
   ChangeShootingSpeed(startingShootingSpeed, false);
 }
 
+float PlayerShootingController::RunStartWidth(int upgrades) const {
+  float width = startingWidth;
+  for (int i = 0; i < upgrades; ++i) width = width + widthChangePerIncremental;  // as the purchases add
+  return ClampToRange(width, widthLimits);
+}
+
+int32_t PlayerShootingController::RunStartPower(int upgrades) const {
+  const int32_t power = SaturatedInt32(int64_t(startingPower) + int64_t(powerChangePerIncremental) * upgrades);
+  return RoundToInt(ClampToRange(float(power), powerLimits));
+}
+
 void PlayerShootingController::UpgradeStartingWidth() {
   startingWidth = startingWidth + widthChangePerIncremental;
   ChangeWidth(startingWidth, false);

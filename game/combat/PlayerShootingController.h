@@ -50,6 +50,10 @@ class PlayerShootingController : public eng::Component {
   int32_t GetCurrentPower() const { return currentPower; }
   float GetCurrentShootingSpeed() const { return currentShootingSpeed; }
   float GetStartingWidth() const { return startingWidth; }
+  // The width and power a run starts with after `upgrades` more purchases (0: now), within
+  // the limits, as the shop cards show them.
+  float RunStartWidth(int upgrades) const;
+  int32_t RunStartPower(int upgrades) const;
   int32_t GetStartingPower() const { return startingPower; }
   const std::vector<SmasherController*>& GetSmashers() const { return smashers; }
 

@@ -18,6 +18,8 @@
 #include "game/flow/SaveSystem.h"
 #include "game/flow/SavedValues.h"
 #include "game/services/SoundManager.h"
+#include "game/player/PlayerMovementController.h"
+#include "game/ui/UIFormat.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -36,6 +38,12 @@ void IncrementalButton::Reflect(eng::TypeBuilder<IncrementalButton>& t) {
       .Field("priceShortColor", &IncrementalButton::priceShortColor)
       .Field("maxImgGO", &IncrementalButton::maxImgGO)
       .Field("costTextStr", &IncrementalButton::costTextStr)
+      .Field("levelTextStr", &IncrementalButton::levelTextStr)
+      .Field("effectText", &IncrementalButton::effectText)
+      .Field("effectTextStr", &IncrementalButton::effectTextStr)
+      .Field("effectAtCapStr", &IncrementalButton::effectAtCapStr)
+      .Field("boughtTextStr", &IncrementalButton::boughtTextStr)
+      .Field("boughtTextColor", &IncrementalButton::boughtTextColor)
       .Method("OnClick", &IncrementalButton::OnClick)
       .Method("OnClickLocked", &IncrementalButton::OnClickLocked);
 }
@@ -62,6 +70,7 @@ void IncrementalButton::OnFirstRun() {
   const int saved = RestoredUpgradeLevel(rules().saveKey, SaveSystem<int32_t>::Load(rules().saveKey, 1), HighestLevel());
   SetLevel(saved, false);
   for (int i = 1; i < saved; ++i) rules().applyEffect(*this);
+  UpdateTexts();  // the figures after the replayed purchases
 }
 
 namespace {
@@ -99,6 +108,13 @@ void IncrementalButton::OnPointerUp(const eng::PointerEventData&) {
 
 void IncrementalButton::OnClickLocked() {
   if (AtCap() || !OffersPurchase()) return;
+  // The balance only refreshes the power and width marks, so the income card's can be stale
+  // after a raise (the space bar's money): a card coloured as affordable buys.
+  if (const MoneyManager* money = MoneyManager::Instance; money && money->totalMoney >= currentCost) {
+    if (notEnoughImgGO) notEnoughImgGO->SetActive(false);
+    OnClick();
+    return;
+  }
   if (auto* sound = SoundManager::Instance) sound->PlaySoon(sound_tags::kCannotAfford);
   // A short shake of the card: no, not yet.
   eng::Transform& card = Card();
@@ -128,6 +144,7 @@ void IncrementalButton::OnClick() {
     SaveStore::Batch purchase;
     money->SpendMoney(currentCost);
     currentCost = RaisedCost(currentCost, costUpgradeRate);
+    if (boughtSinceRun_++ == 0) figureBeforeBuying_ = Figures().now;
     rules().applyEffect(*this);
     level = level + 1;
     SaveSystem<int32_t>::Save(rules().saveKey, level);
@@ -177,7 +194,31 @@ void IncrementalButton::UpdateTexts() {
     }
     costText->SetText(price);
   }
-  if (levelText) levelText->SetText(complete ? std::string("MAX") : std::to_string(level));
+  if (levelText)
+    levelText->SetText(complete ? std::string("MAX") : ui_format::ReplaceAll(levelTextStr, "{level}", std::to_string(level)));
+  if (effectText) {
+    const UpgradeFigures f = Figures();
+    std::string text;
+    if (f.shown) {
+      text = ui_format::ReplaceAll(complete ? effectAtCapStr : effectTextStr, "{now}", rules().figureText(f.now));
+      text = ui_format::ReplaceAll(text, "{next}", rules().figureText(f.next));
+    }
+    effectText->SetText(std::move(text));
+  }
+}
+
+bool IncrementalButton::AnnounceBoughtSinceLastRun(int row) {
+  const int bought = boughtSinceRun_;
+  boughtSinceRun_ = 0;
+  const UpgradeFigures f = Figures();
+  UIManager* ui = UIManager::Instance;
+  if (bought == 0 || boughtTextStr.empty() || !f.shown || !ui || !PlayerMovementController::Instance) return false;
+  std::string text = ui_format::ReplaceAll(boughtTextStr, "{gain}", rules().gainText(figureBeforeBuying_, f.now));
+  text = ui_format::ReplaceAll(text, "{now}", rules().figureText(f.now));
+  // Over the runner, where a gate's change shows, a line higher for each card before it.
+  const eng::Vec3 runner = PlayerMovementController::Instance->transform().position();
+  ui->FloatGateText(text, boughtTextColor, runner + eng::Vec3{0, 2.6f + 0.9f * float(row), 0});
+  return true;
 }
 
 IncrementalButton::Look IncrementalButton::GetLook() const {

@@ -41,6 +41,12 @@ class IncrementalButton : public eng::Component, public eng::IPointerDownHandler
   // at most its maxLevel.
   int HighestLevel() const;
   void UpdateTexts();
+  // What a purchase gives, now and after the next one (see UpgradeRules' figures).
+  UpgradeFigures Figures() const { return rules().figures(*this); }
+  // Once a run starts: floats what was bought since the last run began over the runner
+  // ("+1 POWER"), `row` lines above the others shown at the same moment. False when nothing
+  // was bought (or the card has nothing to say).
+  bool AnnounceBoughtSinceLastRun(int row);
 
   Look GetLook() const;
   int GetLevel() const { return level; }
@@ -87,10 +93,23 @@ class IncrementalButton : public eng::Component, public eng::IPointerDownHandler
   eng::GameObject* maxImgGO = nullptr;
   // How the price reads; "{cost}" stands for the short money text ("{cost}$" gives 5.8$).
   std::string costTextStr = "{cost}";
+  // How the level reads; "{level}" stands for the number ("LEVEL {level}"). "MAX" at the cap.
+  std::string levelTextStr = "{level}";
+  // What a purchase gives: "{now}" and "{next}" stand for the figures ("1 → 2"); at the cap
+  // only effectAtCapStr ("{now}").
+  eng::UIText* effectText = nullptr;
+  std::string effectTextStr = "{now} → {next}";
+  std::string effectAtCapStr = "{now}";
+  // Announced at the start of the next run after purchases: "{gain}" is the rise since the last
+  // run began, "{now}" the figure now ("+{gain} POWER" reads +1 POWER). Empty: no announcement.
+  std::string boughtTextStr;
+  eng::Color boughtTextColor{1, 0.88f, 0.3f, 1};
 
  private:
   const UpgradeRules& rules() const { return RulesOf(kind_); }
   UpgradeKind kind_;
+  int boughtSinceRun_ = 0;
+  float figureBeforeBuying_ = 0;  // the figure when the first of those purchases was made
 };
 
 // Gives each kind its own class-wide Instance, published when its object is created.

@@ -10,6 +10,7 @@
 #include "game/combat/PlayerShootingController.h"
 #include "game/common/KiloFormat.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/UpgradeAnnouncement.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
@@ -63,6 +64,7 @@ void GameManager::StartToMove() {
   With(PlayerMovementController::Instance, [](PlayerMovementController& m) { m.StartMovement(); });
   With(EnemySpawnerController::Instance, [](EnemySpawnerController& m) { m.StartSpawning(); });
   With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kTapToStart); });
+  AnnounceUpgradesBought();
   gamePhase = GamePhase::Running;
 }
 

@@ -100,7 +100,7 @@ describe('phone', () => {
     assert.deepEqual(s.safeArea, [0, INSETS.bottom * SCALE, w, h - (INSETS.top + INSETS.bottom) * SCALE]);
     const hud = s.rects['Canvas/SafeArea'];
     assert.ok(hud[1] + hud[3] <= h - INSETS.top * SCALE + 0.5, `the HUD frame reaches ${hud[1] + hud[3]} of ${h}`);
-    for (const card of ['Income', 'Length', 'Power', 'Width']) {
+    for (const card of ['Income', 'Power', 'Width']) {
       const r = s.rects[`Canvas/UpgradeButtons/${card}/Button`];
       assert.ok(r[1] >= INSETS.bottom * SCALE, `${card} card bottom at ${r[1]} px, under the home bar`);
     }

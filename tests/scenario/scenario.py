@@ -65,12 +65,12 @@ class Run:
         self.data = os.path.join(work, "data")
         os.makedirs(self.data, exist_ok=True)
 
-    def play(self, name, script_lines, seconds, seed=11, content=None, extra=()):
+    def play(self, name, script_lines, seconds, seed=11, content=None, extra=(), screen=SCREEN):
         script = os.path.join(self.work, name + ".script")
         with open(script, "w") as f:
             f.write("\n".join(script_lines) + "\n")
         state_path = os.path.join(self.work, name + ".state.json")
-        cmd = [self.runner, "--seed", str(seed), "--data-dir", self.data, "--screen", "%dx%d" % SCREEN,
+        cmd = [self.runner, "--seed", str(seed), "--data-dir", self.data, "--screen", "%dx%d" % screen,
                "--seconds", str(seconds), "--script", script, "--state-out", state_path]
         if content:
             cmd += ["--content", content]
@@ -363,12 +363,14 @@ def gates_are_reported(run):
 
 
 def shop_reads_at_a_glance(run):
-    """The cards read as short of money, affordable or complete; length sells nothing yet."""
+    """The cards read as short of money, affordable or complete; length, which changes nothing,
+    has no card."""
     looks = lambda s: {k: v["look"] for k, v in s.get("shop", {}).items()}
     fresh = run.play("fresh", [], seconds=0.3)
-    check(looks(fresh) == {"income": "CannotAfford", "length": "ComingSoon", "power": "CannotAfford",
-                           "width": "CannotAfford"}, "at 0 money: %s" % looks(fresh))
-    prices = [v for k, v in fresh.get("texts", {}).items() if k.endswith("/Button/Cost") and "/Length/" not in k]
+    check(looks(fresh) == {"income": "CannotAfford", "power": "CannotAfford", "width": "CannotAfford"},
+          "at 0 money: %s" % looks(fresh))
+    check(not any("/Length/" in k for k in fresh.get("rects", {})), "a length card shows")
+    prices = [v for k, v in fresh.get("texts", {}).items() if k.endswith("/Button/Cost")]
     check(prices and all(p.endswith("$") for p in prices), "prices without the money mark: %s" % prices)
     script = ["0.100 key Space"]
     rich = run.play("rich", script, seconds=0.3)
@@ -381,15 +383,101 @@ def shop_reads_at_a_glance(run):
     for _ in range(cap + 1):
         script += click(t, POWER_BUTTON)
         t += 0.3
-    script += click(t, "Canvas/UpgradeButtons/Length/Button")
     bought = run.play("bought", script, seconds=t + 0.5)
     check(looks(bought)["power"] == "Max", "power bought out: %s" % looks(bought))
     check(looks(bought)["width"] == "Affordable", "width still for sale: %s" % looks(bought))
     spent = 500 * presses - bought["money"]
-    check(run.saved_int("lengthLevel") is None, "a press on the coming-soon length card bought something")
     check(abs(spent - cost) < 0.05, "spent %r on power up to its cap, expected %r" % (spent, cost))
     check(bought.get("sounds", {}).get("buy") == bought["shop"]["power"]["level"] - 1,
           "one purchase sound per purchase: %s" % bought.get("sounds"))
+
+
+def purchases_are_felt(run):
+    """Each card says what it gives now and after one more purchase; after buying power and
+    width, the next run starts with them and says so over the runner."""
+    effect = lambda s, card: s.get("texts", {}).get("Canvas/UpgradeButtons/%s/Effect" % card)
+    fresh = run.play("fresh", [], seconds=0.3)
+    seen = {card: effect(fresh, card) for card in ("Income", "Power", "Width")}
+    check(seen == {"Income": "x1.00 \u2192 x1.06", "Power": "1 \u2192 2", "Width": "100% \u2192 112%"},
+          "a new player's cards: %s" % seen)
+    script = ["0.100 key Space"] + click(0.3, POWER_BUTTON) + click(0.6, "Canvas/UpgradeButtons/Width/Button") + \
+        click(0.9, "Canvas/UpgradeButtons/Income/Button")
+    bought = run.play("bought", script, seconds=1.2)
+    seen = {card: effect(bought, card) for card in ("Income", "Power", "Width")}
+    check(seen == {"Income": "x1.06 \u2192 x1.12", "Power": "2 \u2192 3", "Width": "112% \u2192 124%"},
+          "after one purchase of each: %s" % seen)
+    check(bought.get("sounds", {}).get("buy") == 3, "three purchases: %s" % bought.get("sounds"))
+    shutil.rmtree(run.data)
+    os.makedirs(run.data)
+    started = run.play("started", script + tap(1.2, TAP), seconds=1.6)
+    check(started.get("phase") == "Running", "the run did not start: %r" % started.get("phase"))
+    check(started.get("power") == 2 and abs(started.get("width", 0) - 1.12) < 1e-4,
+          "the run starts with power %r and width %r" % (started.get("power"), started.get("width")))
+    said = sorted(v for k, v in started.get("texts", {}).items() if "/GateTexts/" in k and v)
+    check(said == ["+1 POWER", "+12% WIDTH", "INCOME x1.06"], "over the runner at the start: %s" % said)
+    # Said once: the next run, with nothing bought in between, starts quietly.
+    again = run.play("again", ["0.300 down 540 1150", "0.350 up 540 1150"], seconds=0.8)
+    said = [v for k, v in again.get("texts", {}).items() if "/GateTexts/" in k and v]
+    check(again.get("power") == 2 and not said, "a later start with nothing new bought: power %r, %s" % (again.get("power"), said))
+
+
+def shop_has_no_dead_start(run):
+    """Presses between the cards, under them and just above them buy nothing and start no run:
+    the steering surface that starts the run begins above the shop."""
+    fresh = run.play("fresh", [], seconds=0.2)
+    rects = fresh.get("rects", {})
+    cards = sorted(rects["Canvas/UpgradeButtons/%s/Button" % c] for c in ("Income", "Power", "Width"))
+    top = max(r[1] + r[3] for r in cards)
+    bottom = min(r[1] for r in cards)
+    gaps = [((a[0] + a[2] + b[0]) / 2, (a[1] + a[1] + a[3]) / 2) for a, b in zip(cards, cards[1:])]
+    spots = gaps + [(cards[0][0] / 2, bottom + 50), (540, bottom / 2), (540, top + 10)]
+    script, t = [], 0.2
+    for x, y in spots:
+        script += ["%.3f down %.1f %.1f" % (t, x, y), "%.3f up %.1f %.1f" % (t + 0.05, x, y)]
+        t += 0.2
+    state = run.play("dead", script, seconds=t + 0.2)
+    check(state.get("phase") == "Start", "a press around the shop cards started the run: phase %r" % state.get("phase"))
+    check(not state.get("sounds", {}).get("deny") and not state.get("sounds", {}).get("buy"),
+          "a press beside a card reached it: %s" % state.get("sounds"))
+    above = run.play("above", script + tap(t, (540, top + 200)), seconds=t + 0.4)
+    check(above.get("phase") == "Running", "a press above the shop did not start the run: %r" % above.get("phase"))
+
+
+PHONE = (1170, 2532)   # a 390 x 844 phone page at device scale 3
+PHONE_SCALE = 3
+FINGER_CSS_PX = 44
+
+
+def buttons_fit_a_finger(run):
+    """On a phone's screen every button of the start screen, the success panel and the fail
+    panel is at least 44 x 44 CSS pixels."""
+    def small(state):
+        out = []
+        for path, (x, y, w, h) in state.get("rects", {}).items():
+            if path in ("Canvas/SafeArea", "Canvas/UpgradeButtons"):  # the safe-area frames
+                continue
+            if min(w, h) / PHONE_SCALE < FINGER_CSS_PX - 0.01:
+                out.append("%s %.1f x %.1f" % (path, w / PHONE_SCALE, h / PHONE_SCALE))
+        return out
+    tap_phone = (585, 1500)
+    start = run.play("start", [], seconds=0.2, screen=PHONE)
+    buttons = [p for p in start.get("rects", {}) if p not in ("Canvas/SafeArea", "Canvas/UpgradeButtons")]
+    check(len(buttons) >= 5, "the start screen's buttons were not found: %s" % buttons)
+    check(not small(start), "start screen buttons under %d CSS px: %s" % (FINGER_CSS_PX, small(start)))
+    won = run.play("won", tap(0.3, tap_phone) + weave(0.8, 26.0), seconds=30, screen=PHONE)
+    check(won.get("panels", {}).get("success"), "level 1 was not won on the phone's screen")
+    check(any("RateButton" in p for p in won.get("rects", {})), "no RATE US on the success panel")
+    check(not small(won), "success panel buttons under %d CSS px: %s" % (FINGER_CSS_PX, small(won)))
+    # The fail panel: level 20, held in the centre, is lost.
+    raw = bytearray(open(os.path.join(run.data, "lastLoadedLevelNum.vexil"), "rb").read())
+    raw[49:53] = struct.pack("<i", 20)
+    shutil.rmtree(run.data)
+    os.makedirs(run.data)
+    with open(os.path.join(run.data, "lastLevelNum.vexil"), "wb") as f:
+        f.write(raw)
+    lost = run.play("lost", tap(0.3, tap_phone), seconds=40, screen=PHONE)
+    check(lost.get("panels", {}).get("fail"), "level 20 was not lost on the phone's screen")
+    check(not small(lost), "fail panel buttons under %d CSS px: %s" % (FINGER_CSS_PX, small(lost)))
 
 
 def power_card():
@@ -422,6 +510,9 @@ SCENARIOS = {
     "level1_is_seen_and_heard": level1_is_seen_and_heard,
     "gates_are_reported": gates_are_reported,
     "shop_reads_at_a_glance": shop_reads_at_a_glance,
+    "purchases_are_felt": purchases_are_felt,
+    "shop_has_no_dead_start": shop_has_no_dead_start,
+    "buttons_fit_a_finger": buttons_fit_a_finger,
     "full_width_swipe_crosses_track": full_width_swipe_crosses_track,
     "press_and_drag_at_once_on_a_fresh_start": press_and_drag_at_once_on_a_fresh_start,
     "fps_counter_only_on_request": fps_counter_only_on_request,
