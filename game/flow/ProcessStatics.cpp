@@ -16,6 +16,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
+#include "game/flow/StoreLinks.h"
 #include "game/player/InputController.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
@@ -54,6 +55,7 @@ void ResetProcessStatics() {
   SoundManager::Instance = nullptr;
   CameraController::Instance = nullptr;
   UIManager::Instance = nullptr;
+  StoreLinks::Instance = nullptr;
 
   GameManager::SetGamePhase(GameManager::GamePhase::Start);
   GameManager::SetGameType(GameManager::GameType::WithShooter);
