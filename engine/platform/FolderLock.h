@@ -35,8 +35,8 @@ class FolderLock {
 
  private:
   State state_ = State::None;
-  int fd_ = -1;
-  int webId_ = 0;
+  [[maybe_unused]] int fd_ = -1;     // the desktop's lock file
+  [[maybe_unused]] int webId_ = 0;   // the browser's request
 };
 
 }  // namespace eng

@@ -13,6 +13,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.abspath(os.path.join(HERE, "..", "..", "content"))
@@ -506,6 +507,126 @@ def bought_prices(run, n):
     return out
 
 
+# ---- saves that cannot be made ----------------------------------------------------------
+
+NOT_SAVED_ELSEWHERE = "PROGRESS NOT SAVED: GAME OPEN ELSEWHERE"
+NOT_SAVED_STORAGE = "PROGRESS NOT SAVED: STORAGE UNAVAILABLE"
+
+
+def power_level(state):
+    return state.get("shop", {}).get("power", {}).get("level")
+
+
+def notices(state):
+    return [v for v in state.get("texts", {}).values() if v.startswith("PROGRESS NOT SAVED")]
+
+
+def lock_is_held(data):
+    """Whether a copy of the game holds the data folder (flock on saves.lock)."""
+    import fcntl
+    path = os.path.join(data, "saves.lock")
+    if not os.path.exists(path):
+        return False
+    with open(path, "rb") as f:
+        try:
+            fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            return True
+        fcntl.flock(f, fcntl.LOCK_UN)
+    return False
+
+
+def write_float_save(run, key, value):
+    """A float save as the game writes it: the MS-NRBF header, the boxed System.Single, the end."""
+    name = b"System.Single"
+    raw = bytes([0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, len(name)]) + name
+    raw += bytes([1, 0, 0, 0, 7]) + b"m_value" + bytes([0, 11]) + struct.pack("<f", value) + bytes([11])
+    with open(os.path.join(run.data, key + ".vexil"), "wb") as f:
+        f.write(raw)
+
+
+def saved_float(run, key):
+    path = os.path.join(run.data, key + ".vexil")
+    if not os.path.exists(path):
+        return None
+    raw = open(path, "rb").read()
+    check(len(raw) == 55 and raw[54] == 11, "%s is not a float save (%d bytes)" % (path, len(raw)))
+    return struct.unpack("<f", raw[50:54])[0]
+
+
+def second_copy_is_told_and_saves_nothing(run):
+    """Two copies on one data folder: the second is told on screen that nothing is saved, and
+    what it buys is not on disk after both are gone; the next start is the first copy's."""
+    first = subprocess.Popen([run.runner, "--seed", "3", "--data-dir", run.data, "--seconds", "100000"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(600):
+            if lock_is_held(run.data):
+                break
+            time.sleep(0.05)
+        check(lock_is_held(run.data), "the first copy never took the data folder")
+        second = run.play("second", ["0.1 key Space"] + click(0.5, POWER_BUTTON), seconds=1.0)
+        check(second.get("power") == 2, "the second copy could not buy: power %r" % second.get("power"))
+        check(notices(second) == [NOT_SAVED_ELSEWHERE], "the second copy's notice: %r" % notices(second))
+        check(any("in use by another copy" in l for l in second.get("log", [])), "no line says why nothing is saved")
+    finally:
+        first.kill()
+        first.wait()
+    check(run.saved_int("powerLevel") is None, "the second copy's purchase reached the disk")
+    check(saved_float(run, "totalMoney") in (None, 0.0), "the second copy's money reached the disk: %r" % saved_float(run, "totalMoney"))
+    third = run.play("third", [], seconds=0.5)
+    check(third.get("power") == 1 and third.get("money") == 0, "the next start: power %r money %r" % (third.get("power"), third.get("money")))
+    check(notices(third) == [], "a copy alone is told %r" % notices(third))
+
+
+def full_disk_keeps_the_purchase_whole(run):
+    """The data folder on a small file system with one free block: a purchase and the money
+    earned after it never land half (the price paid without the level), before or after a
+    restart; once there is room the level bought is there. Needs root to mount a tmpfs."""
+    if os.geteuid() != 0:
+        print("SKIP full_disk_keeps_the_purchase_whole: mounting a tmpfs needs root")
+        return
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", run.data], capture_output=True).returncode != 0:
+        print("SKIP full_disk_keeps_the_purchase_whole: cannot mount a tmpfs here")
+        return
+    try:
+        price = float(power_card().get("startingCost", 5))
+        write_float_save(run, "totalMoney", 500)
+        run.play("first", [], seconds=0.5)  # the analytics files are made while there is room
+        filler = os.path.join(run.data, "filler")
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            while os.write(fd, b"x" * 4096) == 4096:
+                pass
+        except OSError:
+            pass
+        os.close(fd)
+        os.truncate(filler, os.path.getsize(filler) // 4096 * 4096 - 4096)
+
+        # Buy, then play a while: every kill pays money and saves the balance.
+        bought = run.play("buy", click(0.3, POWER_BUTTON) + tap(0.6, TAP) + weave(1.0, 8.0), seconds=9.0)
+        check(power_level(bought) == 2, "the purchase did not happen: power level %r" % power_level(bought))
+        check(bought.get("money", 0) > 500 - price, "nothing was earned after the purchase: %r" % bought.get("money"))
+        check(notices(bought) == [NOT_SAVED_STORAGE], "the notice on a full disk: %r" % notices(bought))
+
+        def whole(state, when):
+            # The level is 1 with the balance before the purchase, or 2 with the price paid.
+            power, money = power_level(state), state.get("money")
+            ok = (power == 1 and money == 500) or (power == 2 and 500 - price <= money <= bought["money"])
+            check(ok, "%s: power %r with money %r (bought at %r for %r)" % (when, power, money, 500, price))
+
+        whole(run.play("full", [], seconds=0.5), "after a restart on the full disk")
+        os.remove(filler)
+        again = run.play("room", [], seconds=0.5)
+        whole(again, "after a restart with room")
+        check(power_level(again) == 2, "the level bought was lost: power level %r" % power_level(again))
+        check(run.saved_int("powerLevel") == 2, "powerLevel saved as %r" % run.saved_int("powerLevel"))
+        check(not os.path.exists(os.path.join(run.data, "saves.journal")), "a journal stayed")
+        check(notices(again) == [], "the notice stayed: %r" % notices(again))
+    finally:
+        subprocess.run(["umount", "-l", run.data], capture_output=True)
+
+
 SCENARIOS = {
     "level1_is_seen_and_heard": level1_is_seen_and_heard,
     "gates_are_reported": gates_are_reported,
@@ -522,6 +643,8 @@ SCENARIOS = {
     "broken_field_is_one_error": broken_field_is_one_error,
     "progress_survives_restart": progress_survives_restart,
     "missing_level_plays_another": missing_level_plays_another,
+    "second_copy_is_told_and_saves_nothing": second_copy_is_told_and_saves_nothing,
+    "full_disk_keeps_the_purchase_whole": full_disk_keeps_the_purchase_whole,
 }
 
 
