@@ -6,7 +6,12 @@
 // hook kills the process there), then a loop of kills at random moments. Each round's process
 // is a real start of the game's money manager and income button on the data folder the last
 // one was killed in, and reports what it loaded; the check is against the one balance each
-// level can have.
+// level can have. Each process also saves the balance on its own between purchases, as kills
+// do, so a purchase whose files failed while a later balance save landed would show.
+//
+//   purchase_crash_test [ROUNDS] [SEED or -] [full-disk]
+// full-disk: the data folder is a small tmpfs with one free page (root only; exit 77 without),
+// where the purchase's journal takes the page and its files cannot be written.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -21,7 +26,10 @@
 #include <vector>
 
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +42,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/flow/SaveStore.h"
 #include "game/flow/SaveStream.h"
+#include "game/flow/SaveSystem.h"
 
 namespace {
 
@@ -81,6 +90,8 @@ void MarkBatch(size_t done, size_t total) { g_shared->midBatch = (total > 1 && d
     income->OnClick();
     ++g_shared->bought;
     usleep(static_cast<useconds_t>(pauseUs(rng)));
+    // The balance saved again on its own, as every kill saves it.
+    game::SaveSystem<float>::Save("totalMoney", money->totalMoney);
   }
   game::SaveStore::Flush();
   std::_Exit(0);
@@ -117,22 +128,52 @@ bool ReadFile(const std::string& dir, const char* key, T& out) {
   return game::DecodeSaveStream(bytes.data(), bytes.size(), out);
 }
 
+// Fills the file system of `dir` but for one page (a tmpfs counts in pages).
+bool LeaveOneFreePage(const std::string& dir) {
+  const std::string filler = dir + "/filler";
+  const int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+  if (fd < 0) return false;
+  char page[4096];
+  std::memset(page, 'x', sizeof page);
+  while (write(fd, page, sizeof page) == ssize_t(sizeof page)) {
+  }
+  struct stat st {};
+  const bool ok = fstat(fd, &st) == 0 && st.st_size > 4096 && ftruncate(fd, st.st_size / 4096 * 4096 - 4096) == 0;
+  close(fd);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 300;
-  const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))
-                                 : std::random_device{}();
+  const unsigned seed = argc > 2 && std::strcmp(argv[2], "-") != 0
+                            ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))
+                            : std::random_device{}();
+  // On a small file system of its own with one free page: the purchase's journal takes it.
+  const bool fullDisk = argc > 3 && std::strcmp(argv[3], "full-disk") == 0;
   std::string dir = (std::filesystem::temp_directory_path() / "purchase_crash_XXXXXX").string();
   if (!mkdtemp(dir.data())) {
     std::perror("mkdtemp");
     return 1;
+  }
+  if (fullDisk) {
+    if (geteuid() != 0 || mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      std::printf("skipped: a full disk needs root to mount a small tmpfs\n");
+      std::filesystem::remove(dir);
+      return 77;
+    }
   }
   eng::SetDataDirectory(dir);
   {
     std::ofstream out(dir + "/totalMoney.vexil", std::ios::binary);
     const std::vector<uint8_t> bytes = game::EncodeSaveStream(kStartBalance);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  if (fullDisk && !LeaveOneFreePage(dir)) {
+    std::fprintf(stderr, "could not fill the tmpfs\n");
+    umount2(dir.c_str(), MNT_DETACH);
+    return 1;
   }
   void* shared = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) {
@@ -152,7 +193,8 @@ int main(int argc, char** argv) {
   };
 
   // 1. Killed between the two files of one purchase: on disk the pair is half written, and
-  //    the next start puts it together again.
+  //    the next start puts it together again. (On a full disk no file of it is written.)
+  if (!fullDisk) {
   const int status = WaitEnd(StartBuyer(1, 1, true, seed));
   int32_t fileLevel = 0;
   float fileBalance = 0;
@@ -173,6 +215,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "after a kill between the two files the purchase was lost (level %d)\n",
                  int(g_shared->level));
     ++failures;
+  }
   }
 
   // 2. Kills at random moments while the process keeps buying.
@@ -204,9 +247,11 @@ int main(int argc, char** argv) {
     purchases += g_shared->bought;
   }
 
-  std::printf("seed %u: %d kills, %d of them after purchases began, %d between the files of a batch, "
+  std::printf("%sseed %u: %d kills, %d of them after purchases began, %d between the files of a batch, "
               "%ld purchases, level %d reached, %d failures\n",
-              seed, rounds, buyingKills, midBatchKills, purchases, int(g_shared->level), failures);
+              fullDisk ? "one free page: " : "", seed, rounds, buyingKills, midBatchKills, purchases,
+              int(g_shared->level), failures);
+  if (fullDisk) umount2(dir.c_str(), MNT_DETACH);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   if (failures == 0 && buyingKills == 0) {
