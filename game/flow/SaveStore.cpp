@@ -193,6 +193,8 @@ class Store {
     if (!release) return;
     if (background_) wake_.notify_one();
     else WriteNow();
+    // A purchase is on its way to lasting storage at once: a reload right after it keeps it.
+    if (persistHook_) persistHook_();
   }
 
   void SetBackgroundWriter(bool on) {

@@ -57,7 +57,8 @@ class SaveStore {
   // Flush, then let go of the data folder and its lock.
   static void Close();
 
-  // The browser's copy of the data folder to its lasting storage, run by Flush and PushNow.
+  // The browser's copy of the data folder to its lasting storage, run by Flush, PushNow and
+  // the end of every batch.
   static void SetPersistHook(void (*hook)());
 
   // False while this copy does not hold the data folder's lock.

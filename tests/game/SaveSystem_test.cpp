@@ -520,3 +520,34 @@ TEST_F(SaveSystemTest, TextThatIsNotUtf8IsNotSaved) {
 }
 
 }  // namespace
+
+namespace {
+fs::path g_persistDir;
+std::vector<std::vector<std::string>> g_persisted;  // the folder's files at each persist call
+void RecordPersist() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(g_persistDir))
+    if (e.path().filename() != "saves.lock") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  g_persisted.push_back(names);
+}
+}  // namespace
+
+// The browser copies the data folder to IndexedDB through the persist hook. A purchase's batch
+// asks for that copy as it ends, with both of its files in the folder, and not before, so a
+// reload right after a purchase finds it.
+TEST_F(SaveSystemTest, ABatchEndsByHandingItsFilesToLastingStorage) {
+  game::SaveStore::SetBackgroundWriter(false);  // as in the browser: no threads
+  g_persistDir = dir_;
+  g_persisted.clear();
+  game::SaveStore::SetPersistHook(RecordPersist);
+  {
+    game::SaveStore::Batch purchase;
+    SaveSystem<float>::Save("totalMoney", 2.5f);
+    SaveSystem<int32_t>::Save("powerLevel", 2);
+    EXPECT_TRUE(g_persisted.empty()) << "the copy started before the batch was whole";
+  }
+  game::SaveStore::SetPersistHook(nullptr);
+  ASSERT_EQ(g_persisted.size(), 1u);
+  EXPECT_EQ(g_persisted[0], (std::vector<std::string>{"powerLevel.vexil", "totalMoney.vexil"}));
+}
