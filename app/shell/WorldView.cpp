@@ -13,12 +13,14 @@ namespace shell {
 bool WorldView::Init() { return renderer_.Init(); }
 
 void WorldView::ConnectInput(Window& window, eng::World& world) {
-  window.onPointer = [this, &world](const eng::PointerEvent& e) {
-    eng::PointerEvent moved = e;
-    moved.position = ToGameScreen(e.position);
-    world.input().QueuePointer(moved);
-  };
+  window.onPointer = [this, &world](const eng::PointerEvent& e) { QueuePointer(world, e); };
   window.onKey = [&world](eng::Key k) { world.input().QueueKey(k); };
+}
+
+void WorldView::QueuePointer(eng::World& world, const eng::PointerEvent& e) const {
+  eng::PointerEvent moved = e;
+  moved.position = ToGameScreen(e.position);
+  world.input().QueuePointer(moved);
 }
 
 void WorldView::GameColumn(int width, int height, int& x, int& w) const {

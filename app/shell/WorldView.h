@@ -20,6 +20,8 @@ class WorldView {
   // The window's pointer and key events go to the world's input queue, pointer positions
   // moved into the game's column (see SetPortraitColumn).
   void ConnectInput(Window& window, eng::World& world);
+  // One pointer event in framebuffer pixels into the world's input queue, in the game's column.
+  void QueuePointer(eng::World& world, const eng::PointerEvent& e) const;
 
   void Frame(eng::World& world, float dt, int width, int height);
   // Draws without stepping (a paused or hidden app, or a screenshot of the current state).

@@ -1,5 +1,7 @@
 // The browser game: our page's canvas as the window, the finger (or mouse) as the pointer,
-// saves in IndexedDB, sound through Emscripten's OpenAL, one frame per animation frame.
+// saves in IndexedDB, sound through the page's Web Audio, one frame per animation frame. The
+// same program runs in a worker (on the canvas the page handed over) or on the page's main
+// thread; web_platform.js carries everything that only the page can do.
 //
 // Start-up order matters for saves: the data folder is loaded from IndexedDB first, and only
 // then is the scene made, so every first run already reads the stored money and level.
@@ -10,13 +12,15 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
-#include "app/shell/OpenAlAudioDevice.h"
-#include "app/shell/Window.h"
+#include "app/shell/MousePointer.h"
 #include "app/shell/WorldView.h"
+#include "app/web/PageAudioDevice.h"
+#include "app/web/WebCanvas.h"
 #include "app/web/WebPlatform.h"
 #include "app/web/WebServices.h"
 #include "engine/audio/AudioOutput.h"
@@ -36,12 +40,14 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 struct WebGame {
   app::GameApp app;
-  shell::Window window;
+  web::WebCanvas window;
+  shell::MousePointer finger;  // the page's primary finger, as the desktop's mouse
   shell::WorldView view;
   eng::FramePacer pacer;
   double lastTime = 0;
   double gameSeconds = 0;
   long frames = 0;
+  int drawnWidth = 0, drawnHeight = 0;  // the framebuffer of the last frame
   bool hidden = false;
   bool held = false;    // the phone is sideways
   bool paused = false;  // hidden or held: the main loop is paused
@@ -67,11 +73,15 @@ void UpdateSafeArea(eng::Input& input, int width, int height, int columnWidth) {
                               float(std::max(0, height - insets.top - insets.bottom))});
 }
 
+void ApplyPause();
+
 void Frame() {
   WebGame& game = *g_game;
   const double now = game.window.Now();
   // A rate the game asked for: skip animation frames until the next one is due.
-  if (!game.pacer.StartFrameIfDue(now, game.app.world().time().targetFrameRate)) return;
+  const bool due = game.pacer.StartFrameIfDue(now, game.app.world().time().targetFrameRate);
+  web::FrameTick(due);
+  if (!due) return;
   const double dt = std::clamp(now - game.lastTime, 0.0, kMaxFrameSeconds);
   game.lastTime = now;
 
@@ -82,7 +92,12 @@ void Frame() {
   UpdateSafeArea(world.input(), width, height, columnWidth);
   game.view.Frame(world, float(dt), width, height);
   game.gameSeconds += dt;
-  if (++game.frames == 1) web::ReportFrameDrawn();
+  game.drawnWidth = width;
+  game.drawnHeight = height;
+  if (++game.frames == 1) {
+    web::ReportFrameDrawn();
+    ApplyPause();  // held back until the page had a picture
+  }
 }
 
 // A hidden tab pauses the game: no frames, no game time. When it shows again the clock
@@ -90,7 +105,9 @@ void Frame() {
 // the same way (the page shows a "turn your phone" hint over it) until it is upright again.
 void ApplyPause() {
   WebGame& game = *g_game;
-  const bool pause = game.hidden || game.held;
+  // The first frame is drawn anyway: the loading screen goes, and the hint or the tab shows
+  // the game behind it.
+  const bool pause = (game.hidden || game.held) && game.frames > 0;
   if (pause == game.paused) return;
   game.paused = pause;
   if (pause) {
@@ -145,13 +162,27 @@ void StartGame(void*) {
   game::SaveStore::SetPersistHook(web::PersistDataDirectoryNow);
   game.started = true;
 
-  game.view.ConnectInput(game.window, game.app.world());
+  game.window.onPointer = [&game](web::PointerAction action, float x, float y) {
+    const eng::Vec2 p{x, y};
+    std::optional<eng::PointerEvent> e;
+    switch (action) {
+      case web::PointerAction::Press: e = game.finger.Press(p); break;
+      case web::PointerAction::Move: e = game.finger.Move(p); break;
+      case web::PointerAction::Release: e = game.finger.Release(p); break;
+    }
+    if (e) game.view.QueuePointer(game.app.world(), *e);
+  };
+  game.window.onKey = [&game](int character) {
+    if (character == 's') game.app.world().input().QueueKey(eng::Key::S);
+    if (character == ' ') game.app.world().input().QueueKey(eng::Key::Space);
+  };
 
   web::OnVisibilityChanged(OnVisibility);
   game.lastTime = game.window.Now();
   emscripten_set_main_loop(Frame, 0, false);
-  if (web::IsPageHidden()) OnVisibility(true);
-  ApplyPause();  // a phone already held sideways while the game was loading
+  game.hidden = web::IsPageHidden();
+  ApplyPause();  // a tab hidden or a phone held sideways while the game was loading
+  web::ReportRunning();
 }
 
 // The shaders are handed to the browser here and only asked about after the scene is built:
@@ -163,11 +194,9 @@ void StartRenderer(void*) {
 
 void Start() {
   g_game = new WebGame();
-  shell::WindowOptions windowOptions;
   // Phones draw at their full device scale (up to 3, set by the page); the rails' long
   // edges still stair-step at that size without multisampling.
-  windowOptions.samples = 4;
-  if (!g_game->window.Open(windowOptions)) {
+  if (!g_game->window.Open(/*antialias=*/true)) {
     web::ReportProblem("this browser gave no WebGL 2 context");
     return;
   }
@@ -176,14 +205,12 @@ void Start() {
 
 }  // namespace
 
-// Called by the page on the player's touches, clicks and keys (from within the gesture, so
-// the browser lets the sound start); the first call after the scene exists opens the device.
+// The page has its sound running (it makes it on the player's first touch, click or key):
+// from now on the game's sounds go there.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_start_audio() {
   if (!g_game || !g_game->started || g_game->audioStarted) return;
   g_game->audioStarted = true;
-  auto audio = std::make_unique<shell::OpenAlAudioDevice>();
-  audio->Open();
-  g_game->app.world().Get<eng::AudioOutput>().Install(std::move(audio));
+  g_game->app.world().Get<eng::AudioOutput>().Install(std::make_unique<web::PageAudioDevice>());
 }
 
 // The page's word that the phone is held sideways (1) or upright again (0).
@@ -205,7 +232,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
     state["seconds"] = g_game->gameSeconds;
     state["hidden"] = g_game->hidden;
     state["held"] = g_game->held;
-    state["screen"] = {g_game->window.framebufferWidth(), g_game->window.framebufferHeight()};
+    // What the last frame was drawn at, so that it agrees with the safe area and the rects.
+    state["screen"] = {g_game->drawnWidth, g_game->drawnHeight};
   }
   text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return text.c_str();

@@ -1,6 +1,6 @@
 #include "app/web/WebPlatform.h"
 
-#include <emscripten/html5.h>
+#include <emscripten/emscripten.h>
 
 extern "C" {
 // Implemented in web_platform.js.
@@ -15,17 +15,14 @@ void web_safe_area_insets(int* out);
 void web_report_problem(const char* text);
 void web_frame_drawn();
 void web_decimal_separator(char* out, int size);
+void web_running();
+void web_frame_tick(int stepped);
 }
 
 namespace web {
 namespace {
 
 void (*g_visibilityCallback)(bool) = nullptr;
-
-EM_BOOL HandleVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  if (g_visibilityCallback) g_visibilityCallback(event->hidden != 0);
-  return EM_FALSE;
-}
 
 }  // namespace
 
@@ -54,14 +51,15 @@ SafeAreaInsets SafeAreaInsetsPixels() {
   return SafeAreaInsets{values[0], values[1], values[2], values[3]};
 }
 
-void OnVisibilityChanged(void (*callback)(bool hidden)) {
-  g_visibilityCallback = callback;
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, callback ? HandleVisibility : nullptr);
-}
+void OnVisibilityChanged(void (*callback)(bool hidden)) { g_visibilityCallback = callback; }
 
 void ReportProblem(const char* text) { web_report_problem(text ? text : "the game could not start"); }
 
 void ReportFrameDrawn() { web_frame_drawn(); }
+
+void ReportRunning() { web_running(); }
+
+void FrameTick(bool stepped) { web_frame_tick(stepped ? 1 : 0); }
 
 std::string BrowserDecimalSeparator() {
   char text[16] = {};
@@ -70,3 +68,8 @@ std::string BrowserDecimalSeparator() {
 }
 
 }  // namespace web
+
+// The page's word that the tab was hidden (1) or shown again (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_visibility_changed(int hidden) {
+  if (web::g_visibilityCallback) web::g_visibilityCallback(hidden != 0);
+}

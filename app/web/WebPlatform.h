@@ -1,7 +1,8 @@
 #pragma once
-// What the browser gives the game beyond GL, GLFW and OpenAL: persistent saves, haptics,
-// links, analytics lines and the page's visibility. Plain functions so that the engine's
-// platform hooks can be pointed at them from the web main.
+// What the browser gives the game beyond GL: persistent saves, haptics, links, analytics
+// lines, the page's visibility and its frame pace. Plain functions so that the engine's
+// platform hooks can be pointed at them from the web main. They work the same in a worker
+// and on the page's main thread (web_platform.js carries them to the page).
 
 #include <string>
 
@@ -46,6 +47,14 @@ void ReportProblem(const char* text);
 
 // Tells the page that a frame has been drawn (the first one hides the loading screen).
 void ReportFrameDrawn();
+
+// The program is up: from now on the page's input, visibility and sound reach it.
+void ReportRunning();
+
+// At the start of every animation frame; `stepped` when this frame steps the game (and so
+// uses the input that came since the last one). Feeds the page's frame pace watch and the
+// input delay figures.
+void FrameTick(bool stepped);
 
 // The decimal separator of the browser's language, as its number format writes 1.5 ("." or
 // "," mostly; UTF-8). "." where the browser has no number formats.

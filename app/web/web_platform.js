@@ -1,14 +1,167 @@
-// The browser side of app/web/WebPlatform.h, linked with --js-library.
-// Only what C++ cannot reach by itself lives here; the page logic is in page/page.js.
+// The browser side of app/web/WebPlatform.h, linked with --js-library. It runs wherever the
+// game runs: in a dedicated worker (the page handed it the canvas as an OffscreenCanvas) or on
+// the page's main thread. Either way the page (page/page.js) keeps the DOM, the input, the
+// sound, vibration, links and the service worker, and the two talk only in messages:
+// Module.postToPage(message, transfer) goes to the page, Module.fromPage(message) comes from
+// it. The loader (page/game-worker.js, or page.js itself) provides the first and calls the
+// second; nothing here knows which side of a thread the page is on.
 
 mergeInto(LibraryManager.library, {
+  // What the page last said about itself, and the timing figures it may ask for.
+  $WebHost__deps: ['$WebStore', '$specialHTMLTargets'],
+  $WebHost__postset: 'WebHost.init();',
+  $WebHost: {
+    cssWidth: 1,
+    cssHeight: 1,
+    insets: [0, 0, 0, 0],  // CSS pixels: top, right, bottom, left
+    hidden: false,
+    held: false,
+    running: false,  // the game is up: input and page events reach it
+    audioReady: false,
+    extraFrameMs: 0,  // tests: every frame made this much slower
+    // Input delay: for each event not yet used by a frame, when it happened and when it came
+    // (ms on the shared clock); for the last events used, that and when the frame began.
+    inputTimes: [],
+    delays: [],        // {at, came, used, frameBefore}
+    lateEvents: 0,     // used by a later frame than the first that began after they came
+    usedEvents: 0,
+    lastFrameAt: -Infinity,
+    // The frame's pace, over windows of two seconds of a visible, upright game.
+    paceWindowMs: 2000,
+    paceIntervals: [],
+    paceLast: null,
+    paceStart: null,
+    // The clock both sides of a worker share: performance.now() of each starts at its own
+    // origin, the sum does not.
+    now: function() { return performance.timeOrigin + performance.now(); },
+    post: function(message, transfer) {
+      if (typeof Module['postToPage'] === 'function') Module['postToPage'](message, transfer || []);
+    },
+    init: function() {
+      var start = Module['start'] || {};
+      // The canvas the program's WebGL context goes on (WebCanvas.cpp asks for "!canvas").
+      specialHTMLTargets['!canvas'] = Module['canvas'];
+      if (start.size) WebHost.resize(start.size);
+      WebHost.hidden = !!start.hidden;
+      WebHost.held = !!start.held;
+      WebHost.extraFrameMs = +start.extraFrameMs || 0;
+      Module['fromPage'] = WebHost.receive;
+    },
+    resize: function(size) {
+      WebHost.cssWidth = Math.max(1, size.cssWidth);
+      WebHost.cssHeight = Math.max(1, size.cssHeight);
+      WebHost.insets = size.insets || [0, 0, 0, 0];
+      var canvas = Module['canvas'];
+      if (canvas && (canvas.width !== size.bufferWidth || canvas.height !== size.bufferHeight)) {
+        canvas.width = size.bufferWidth;
+        canvas.height = size.bufferHeight;
+      }
+      WebHost.restartPace();
+    },
+    call: function(name, args) {
+      var f = Module['_' + name];
+      if (WebHost.running && typeof f === 'function') return f.apply(null, args);
+    },
+    receive: function(m) {
+      switch (m.type) {
+        case 'pointer':
+          if (!WebHost.running) return;
+          WebHost.inputTimes.push({ at: m.time, came: WebHost.now() });
+          WebHost.call('web_pointer', [m.kind, m.x, m.y]);
+          return;
+        case 'key':
+          WebHost.call('web_key', [m.character]);
+          return;
+        case 'resize':
+          WebHost.resize(m);
+          return;
+        case 'visibility':
+          WebHost.hidden = !!m.hidden;
+          // A hidden tab may never run the waiting write-back timer: write back at once.
+          if (WebHost.hidden) WebStore.flush();
+          WebHost.restartPace();
+          WebHost.call('web_visibility_changed', [WebHost.hidden ? 1 : 0]);
+          return;
+        case 'held':
+          WebHost.held = !!m.held;
+          WebHost.restartPace();
+          WebHost.call('web_set_held', [WebHost.held ? 1 : 0]);
+          return;
+        case 'pagehide':
+          WebStore.flush();
+          return;
+        case 'audio':
+          WebHost.audioReady = true;
+          WebHost.call('web_start_audio', []);
+          return;
+        case 'debug':
+          WebHost.post({ type: 'debug-reply', id: m.id, value: WebHost.debug(m) });
+          return;
+      }
+    },
+    // The tests' and the benchmark's questions (window.gameDebug on the page).
+    debug: function(m) {
+      switch (m.what) {
+        case 'state': {
+          var f = Module['_web_debug_state'];
+          if (!WebHost.running || typeof f !== 'function') return null;
+          return JSON.parse(UTF8ToString(f()));
+        }
+        case 'storage-busy':
+          return WebStore.busy();
+        case 'write-backs':
+          return WebStore.writeBacks.slice();
+        case 'write-file':
+          FS.writeFile(m.path, new Uint8Array(m.bytes));
+          return true;
+        case 'input':
+          return { used: WebHost.usedEvents, late: WebHost.lateEvents, events: WebHost.delays.slice() };
+      }
+      return null;
+    },
+    restartPace: function() {
+      WebHost.paceIntervals.length = 0;
+      WebHost.paceLast = null;
+      WebHost.paceStart = null;
+    },
+    // Every animation frame; `stepped` when the game stepped (and so used its input).
+    frame: function(stepped) {
+      var now = WebHost.now();
+      if (WebHost.extraFrameMs > 0) {
+        var end = performance.now() + WebHost.extraFrameMs;
+        while (performance.now() < end) {}
+      }
+      if (stepped) {
+        var times = WebHost.inputTimes;
+        for (var i = 0; i < times.length; ++i) {
+          WebHost.usedEvents += 1;
+          // A frame began after the event came and before this one: the event waited a frame.
+          if (WebHost.lastFrameAt > times[i].came) WebHost.lateEvents += 1;
+          WebHost.delays.push({ at: times[i].at, came: times[i].came, used: now, frameBefore: WebHost.lastFrameAt });
+        }
+        if (WebHost.delays.length > 512) WebHost.delays.splice(0, WebHost.delays.length - 512);
+        times.length = 0;
+        WebHost.lastFrameAt = now;
+      }
+      if (WebHost.hidden || WebHost.held) { WebHost.restartPace(); return; }
+      if (WebHost.paceLast !== null) WebHost.paceIntervals.push(now - WebHost.paceLast);
+      WebHost.paceLast = now;
+      if (WebHost.paceStart === null) WebHost.paceStart = now;
+      if (now - WebHost.paceStart >= WebHost.paceWindowMs && WebHost.paceIntervals.length >= 8) {
+        var intervals = WebHost.paceIntervals.sort(function(a, b) { return a - b; });
+        WebHost.post({ type: 'frame-pace', medianMs: intervals[intervals.length >> 1] });
+        WebHost.restartPace();
+      }
+    },
+  },
+
   // Saves survive a reload through IndexedDB. Every file written, renamed or removed under
   // the mounted folder is written back on its own, so no save path has to remember to ask.
   // The write-back waits for the current wasm call to finish (a save is a write to a
   // temporary file and a rename; the database must see the renamed file) and runs one at a
   // time: changes that land while one is in flight queue exactly one more. Write-backs start
   // at most every minGapMs, so a burst of saves (a kill pays money, each a save) is copied
-  // once; a level's end (web_persist_now) and a hidden or closed page copy at once.
+  // once; a purchase, a level's end (web_persist_now) and a hidden or closed page copy at once.
   $WebStore: {
     mountPath: null,
     minGapMs: 250,
@@ -16,6 +169,7 @@ mergeInto(LibraryManager.library, {
     timer: null,
     syncing: false,
     pending: false,
+    writeBacks: [],  // when each write-back started and why: {at, why}
     inMount: function(path) {
       return WebStore.mountPath !== null && typeof path === 'string' &&
         (path === WebStore.mountPath || path.indexOf(WebStore.mountPath + '/') === 0);
@@ -23,32 +177,33 @@ mergeInto(LibraryManager.library, {
     parentInMount: function(path) {
       try { return WebStore.inMount(FS.lookupPath(path, { parent: true }).path); } catch (e) { return false; }
     },
+    busy: function() { return WebStore.syncing || WebStore.pending || WebStore.timer !== null; },
     schedule: function() {
       if (WebStore.mountPath === null || WebStore.timer !== null) return;
       var wait = Math.max(0, WebStore.lastStart + WebStore.minGapMs - performance.now());
-      WebStore.timer = setTimeout(function() { WebStore.timer = null; WebStore.persist(); }, wait);
+      WebStore.timer = setTimeout(function() { WebStore.timer = null; WebStore.persist('timer'); }, wait);
     },
-    persist: function() {
+    persist: function(why) {
       if (WebStore.syncing) { WebStore.pending = true; return; }
       WebStore.syncing = true;
       WebStore.lastStart = performance.now();
+      WebStore.writeBacks.push({ at: WebStore.lastStart, why: why });
+      if (WebStore.writeBacks.length > 64) WebStore.writeBacks.shift();
       FS.syncfs(false, function(error) {
         WebStore.syncing = false;
-        if (error) console.error('storage: could not write saves to IndexedDB: ' + error);
-        if (typeof Module['onDataPersisted'] === 'function') Module['onDataPersisted'](!error);
-        if (WebStore.pending) { WebStore.pending = false; WebStore.persist(); }
+        if (error) Module['printErr']('storage: could not write saves to IndexedDB: ' + error);
+        WebHost.post({ type: 'persisted', ok: !error });
+        if (WebStore.pending) { WebStore.pending = false; WebStore.persist('again'); }
       });
     },
-    // A tab being hidden or closed may never run the waiting timer: write back at once.
+    // What waits for the timer starts now.
     flush: function() {
       if (WebStore.timer === null) return;
       clearTimeout(WebStore.timer);
       WebStore.timer = null;
-      WebStore.persist();
+      WebStore.persist('flush');
     },
     watch: function() {
-      document.addEventListener('visibilitychange', function() { if (document.hidden) WebStore.flush(); });
-      window.addEventListener('pagehide', WebStore.flush);
       var close = FS.close, rename = FS.rename, unlink = FS.unlink, rmdir = FS.rmdir;
       FS.close = function(stream) {
         var wrote = (stream.flags & 3) !== 0;  // access mode: 0 read-only, 1 write, 2 both
@@ -72,7 +227,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  web_mount_persistent__deps: ['$WebStore', '$IDBFS'],
+  web_mount_persistent__deps: ['$WebStore', '$IDBFS', '$WebHost'],
   web_mount_persistent: function(pathPtr, onReady) {
     var path = UTF8ToString(pathPtr).replace(/\/+$/, '') || '/';
     var ready = function() { {{{ makeDynCall('v', 'onReady') }}}(); };
@@ -82,19 +237,16 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       // Without a database (private mode, old browser) the game still runs; saves last only
       // for this visit.
-      console.error('storage: no persistent saves in this browser (' + e + ')');
+      Module['printErr']('storage: no persistent saves in this browser (' + e + ')');
       ready();
       return;
     }
     FS.syncfs(true, function(error) {
       if (error) {
-        console.error('storage: could not load saves from IndexedDB: ' + error);
+        Module['printErr']('storage: could not load saves from IndexedDB: ' + error);
       } else {
         WebStore.mountPath = FS.lookupPath(path).path;
         WebStore.watch();
-        Module['storageBusy'] = function() {
-          return WebStore.syncing || WebStore.pending || WebStore.timer !== null;
-        };
       }
       ready();
     });
@@ -106,58 +258,89 @@ mergeInto(LibraryManager.library, {
   web_persist_now__deps: ['$WebStore'],
   web_persist_now: function() { WebStore.flush(); },
 
-  web_vibrate: function(patternPtr, count) {
-    if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
-    // Browsers refuse (and log an intervention) before the page has had a tap or a key.
-    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
-    var pattern = [];
-    for (var i = 0; i < count; ++i) pattern.push(HEAP32[(patternPtr >> 2) + i]);
-    try { navigator.vibrate(pattern); } catch (e) { /* blocked before a user gesture */ }
+  web_running__deps: ['$WebHost'],
+  web_running: function() {
+    WebHost.running = true;
+    // What the page said while the program was loading.
+    if (WebHost.held) WebHost.call('web_set_held', [1]);
+    if (WebHost.audioReady) WebHost.call('web_start_audio', []);
   },
 
-  // Opens in a new tab, cut off from our page (noopener); only link kinds the game uses, so a
-  // bad URL in content cannot run script in our origin.
+  web_canvas_size__deps: ['$WebHost'],
+  web_canvas_size: function(out) {
+    var canvas = Module['canvas'];
+    HEAP32[out >> 2] = canvas ? canvas.width : 0;
+    HEAP32[(out >> 2) + 1] = canvas ? canvas.height : 0;
+    HEAP32[(out >> 2) + 2] = WebHost.cssWidth;
+    HEAP32[(out >> 2) + 3] = WebHost.cssHeight;
+  },
+
+  web_frame_tick__deps: ['$WebHost'],
+  web_frame_tick: function(stepped) { WebHost.frame(stepped !== 0); },
+
+  // The page vibrates (workers have no navigator.vibrate) and refuses before the first gesture.
+  web_vibrate__deps: ['$WebHost'],
+  web_vibrate: function(patternPtr, count) {
+    var pattern = [];
+    for (var i = 0; i < count; ++i) pattern.push(HEAP32[(patternPtr >> 2) + i]);
+    WebHost.post({ type: 'vibrate', pattern: pattern });
+  },
+
+  // Only link kinds the game uses, so a bad URL in content cannot run script in our origin; the
+  // page opens it in a new tab cut off from ours (noopener).
+  web_open_url__deps: ['$WebHost'],
   web_open_url: function(urlPtr) {
     var url = UTF8ToString(urlPtr);
     var scheme = (url.match(/^([a-zA-Z][a-zA-Z0-9+.-]*):/) || [])[1];
     scheme = scheme ? scheme.toLowerCase() : '';
     if (scheme !== 'http' && scheme !== 'https' && scheme !== 'market') {
-      console.error('links: refused to open "' + url + '": only http, https and market links');
+      Module['printErr']('links: refused to open "' + url + '": only http, https and market links');
       return 0;
     }
-    // With noopener, window.open returns null even when the tab opened.
-    window.open(url, '_blank', 'noopener,noreferrer');
-    if (typeof Module['onLinkOpened'] === 'function') Module['onLinkOpened'](url);
+    WebHost.post({ type: 'open-url', url: url });
     return 1;
   },
 
+  web_log_analytics__deps: ['$WebHost'],
   web_log_analytics: function(linePtr) {
-    var line = UTF8ToString(linePtr);
-    console.log(line);
-    if (typeof Module['onAnalytics'] === 'function') Module['onAnalytics'](line);
+    WebHost.post({ type: 'analytics', line: UTF8ToString(linePtr) });
   },
 
-  web_is_page_hidden: function() {
-    return (typeof document !== 'undefined' && document.hidden) ? 1 : 0;
-  },
+  web_is_page_hidden__deps: ['$WebHost'],
+  web_is_page_hidden: function() { return WebHost.hidden ? 1 : 0; },
 
   // The phone's notch and rounded corners in drawing-buffer pixels: top, right, bottom, left.
+  web_safe_area_insets__deps: ['$WebHost'],
   web_safe_area_insets: function(out) {
-    var insets = typeof Module['safeAreaInsets'] === 'function' ? Module['safeAreaInsets']() : [0, 0, 0, 0];
     var canvas = Module['canvas'];
-    var scale = canvas && canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : 1;
-    for (var i = 0; i < 4; ++i) HEAP32[(out >> 2) + i] = Math.round((insets[i] || 0) * scale);
+    var scale = canvas ? canvas.width / WebHost.cssWidth : 1;
+    for (var i = 0; i < 4; ++i) HEAP32[(out >> 2) + i] = Math.round((WebHost.insets[i] || 0) * scale);
   },
 
+  web_report_problem__deps: ['$WebHost'],
   web_report_problem: function(textPtr) {
-    var text = UTF8ToString(textPtr);
-    console.error(text);
-    if (typeof Module['onProblem'] === 'function') Module['onProblem'](text);
+    WebHost.post({ type: 'problem', text: UTF8ToString(textPtr) });
   },
 
-  web_frame_drawn: function() {
-    if (typeof Module['onFrameDrawn'] === 'function') Module['onFrameDrawn']();
+  // The canvas gave no WebGL 2 context: the page may try again on its main thread.
+  web_report_no_context__deps: ['$WebHost'],
+  web_report_no_context: function() { WebHost.post({ type: 'no-context' }); },
+
+  web_frame_drawn__deps: ['$WebHost'],
+  web_frame_drawn: function() { WebHost.post({ type: 'frame-drawn' }); },
+
+  // Sound: the page's Web Audio plays it (page.js), clips sent once.
+  web_audio_clip__deps: ['$WebHost'],
+  web_audio_clip: function(id, samplesPtr, count, sampleRate) {
+    var samples = HEAP16.slice(samplesPtr >> 1, (samplesPtr >> 1) + count);
+    WebHost.post({ type: 'audio-clip', id: id, sampleRate: sampleRate, samples: samples }, [samples.buffer]);
   },
+  web_audio_play__deps: ['$WebHost'],
+  web_audio_play: function(voice, clip, volume, loop) {
+    WebHost.post({ type: 'audio-play', voice: voice, clip: clip, volume: volume, loop: loop !== 0 });
+  },
+  web_audio_stop__deps: ['$WebHost'],
+  web_audio_stop: function(voice) { WebHost.post({ type: 'audio-stop', voice: voice }); },
 
   // The decimal separator of the browser's language: the mark its number format puts in 1.5.
   web_decimal_separator: function(out, size) {

@@ -7,8 +7,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  gameState, keepScale, repoRoot, requireSite, serveSiteForFile, setPageHidden, skipUnlessBrowserStack,
-  touchscreen, waitForFirstFrame, waitForGameState,
+  gameState, keepScale, repoRoot, requireSite, serveSiteForFile, setPageHidden, settleStorage, skipUnlessBrowserStack,
+  touchscreen, waitFor, waitForFirstFrame, waitForGameState,
 } from './harness.mjs';
 import { countColours, decodePng } from './png.mjs';
 
@@ -58,11 +58,8 @@ async function dragSideways(page, finger, dx) {
   return { x, y };
 }
 
-// Waits until no save is on its way to IndexedDB.
-async function settleStorage(page) {
-  await page.waitForTimeout(50);
-  await page.waitForFunction(() => !window.gameDebug.storageBusy(), null, { timeout: 10000 });
-}
+// A file into the game's data folder, as an earlier visit would have left it.
+const writeGameFile = (page, file, bytes) => page.evaluate(([f, b]) => window.gameDebug.writeFile(f, b), [file, bytes]);
 
 // A save file as the game's store writes it: the MS-NRBF stream of one boxed System.Int32
 // (primitive type 8) or System.Single (11).
@@ -141,9 +138,7 @@ describe('play', () => {
   test('a kill pays money and changes the counter; a reload keeps money and level', async () => {
     const { context, page } = await openGame();
     // As if an earlier visit had won level 1: the store's own file in the browser's storage.
-    await page.evaluate((bytes) => {
-      window.FS.writeFile('/data/lastLevelNum.vexil', new Uint8Array(bytes));
-    }, int32SaveBytes(2));
+    await writeGameFile(page, '/data/lastLevelNum.vexil', int32SaveBytes(2));
     await settleStorage(page);
     await page.reload();
     await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
@@ -179,9 +174,7 @@ describe('number format', () => {
       const page = await context.newPage();
       await page.goto(shared.server.url);
       await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
-      await page.evaluate((bytes) => {
-        window.FS.writeFile('/data/totalMoney.vexil', new Uint8Array(bytes));
-      }, singleSaveBytes(1500));
+      await writeGameFile(page, '/data/totalMoney.vexil', singleSaveBytes(1500));
       await settleStorage(page);
       await page.reload();
       await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
@@ -195,15 +188,9 @@ describe('number format', () => {
 describe('saves', () => {
   test('kills are copied to IndexedDB a few times a second at most, and at once when the page is hidden', async () => {
     const { context, page } = await openGame();
-    // When each write-back to IndexedDB starts (loading, populate true, is not one).
-    await page.evaluate(() => {
-      window.writeBacks = [];
-      const syncfs = window.FS.syncfs;
-      window.FS.syncfs = function (populate, callback) {
-        if (populate !== true) window.writeBacks.push(performance.now());
-        return syncfs.apply(this, arguments);
-      };
-    });
+    // When each write-back to IndexedDB starts (loading is not one), as the game counts them.
+    const writeBacks = () => page.evaluate(() => window.gameDebug.writeBacks());
+    const before = (await writeBacks()).length;
     const start = await state(page);
     const finger = await touchscreen(page);
     await dragSideways(page, finger, 10);
@@ -214,24 +201,49 @@ describe('saves', () => {
       if (moneyOf(s) !== last) { earnings += 1; last = moneyOf(s); }
       return earnings >= 6;
     }, 'six changes of the balance');
-    const times = await page.evaluate(() => window.writeBacks.slice());
+    const times = (await writeBacks()).slice(before).filter((w) => w.why === 'timer').map((w) => w.at);
     assert.ok(times.length >= 1, 'no write-back while playing');
     for (let i = 1; i < times.length; ++i) {
       assert.ok(times[i] - times[i - 1] >= 240, `write-backs ${times[i] - times[i - 1]} ms apart`);
     }
 
-    // Hidden, the page copies what waits at once instead of at the next turn: a change made
-    // and the page hidden in the same task is already on its way when the task ends.
+    // Hidden, the game copies what waits at once instead of at the next turn: a change made
+    // and the page hidden right after is written by the hide, not by the timer.
     await settleStorage(page);
-    const copied = await page.evaluate(() => {
-      const before = window.writeBacks.length;
-      window.FS.writeFile('/data/probe.vexil', new Uint8Array([1]));
+    const count = (await writeBacks()).length;
+    await page.evaluate(() => {
+      window.gameDebug.writeFile('/data/probe.vexil', [1]);
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
       document.dispatchEvent(new Event('visibilitychange'));
-      return window.writeBacks.length - before;
     });
-    assert.equal(copied, 1, 'the change waited when the page was hidden');
+    const after = await waitFor(page, writeBacks, (list) => list.length > count, 'a write-back of the probe');
+    assert.equal(after[count].why, 'flush', 'the change waited for the timer when the page was hidden');
     await settleStorage(page);
+    await context.close();
+  });
+
+  test('a reload right after a purchase keeps it', async () => {
+    const { context, page } = await openGame();
+    await writeGameFile(page, '/data/totalMoney.vexil', singleSaveBytes(100));
+    await settleStorage(page);
+    await page.reload();
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const start = await waitForState(page, (s) => moneyOf(s) === 100 && s.rects['Canvas/UpgradeButtons/Power/Button'],
+      'the saved money');
+    const box = await page.locator('#canvas').boundingBox();
+    const [x, y, w, h] = start.rects['Canvas/UpgradeButtons/Power/Button'];
+    const scale = start.screen[1] / box.height;
+    const finger = await touchscreen(page);
+    await finger.down(box.x + (x + w / 2) / scale, box.y + box.height - (y + h / 2) / scale);
+    await finger.up();
+    const bought = await waitForState(page, (s) => s.shop.power.level === start.shop.power.level + 1, 'the purchase');
+    assert.equal(moneyOf(bought), 100 - start.shop.power.price);
+    // No wait for the saves: the reload comes as soon as the purchase shows.
+    await page.reload();
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const after = await state(page);
+    assert.equal(after.shop.power.level, bought.shop.power.level, 'the upgrade bought before the reload');
+    assert.equal(moneyOf(after), moneyOf(bought), 'the money paid before the reload');
     await context.close();
   });
 });

@@ -59,18 +59,30 @@ function launchOptions(extraArgs) {
   };
 }
 
+// Where the page runs the game: in its worker where the browser can (the default), or on the
+// page's main thread with WEB_THREAD=main, as a browser without OffscreenCanvas does. Every
+// page the tests open gets the choice, and waitForFirstFrame checks that it held.
+export const gameThread = process.env.WEB_THREAD === 'main' ? 'main' : 'worker';
+async function onChosenThread(context) {
+  if (gameThread === 'main') await context.addInitScript(() => { window.gameOnMainThread = true; });
+  return context;
+}
+
 // Debian's Chromium, headless, WebGL 2 through ANGLE on SwiftShader, no network chatter.
 // Playwright adds --no-sandbox unless chromiumSandbox is true; only root needs it.
 export async function launchChromium(extraArgs = []) {
   const { chromium } = await loadPlaywright();
-  return chromium.launch(launchOptions(extraArgs));
+  const browser = await chromium.launch(launchOptions(extraArgs));
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (options) => onChosenThread(await newContext(options));
+  return browser;
 }
 
 // The same with a real profile folder (not incognito), for what Chromium only does there,
 // such as judging whether a page can be installed.
 export async function launchChromiumProfile(userDataDir, contextOptions = {}) {
   const { chromium } = await loadPlaywright();
-  return chromium.launchPersistentContext(userDataDir, { ...launchOptions([]), ...contextOptions });
+  return onChosenThread(await chromium.launchPersistentContext(userDataDir, { ...launchOptions([]), ...contextOptions }));
 }
 
 // The site as the game ships it: scripts/serve-web.sh (pre-compressed copies, validators) on
@@ -125,19 +137,31 @@ export function serveSiteForFile(site) {
   return shared;
 }
 
-// The game's state as the page's debug hook reports it (null before the game runs).
+// The game's state as the page's debug hook reports it (null before the game runs). The game
+// may run in a worker, so the hook answers with a promise (evaluate waits for it).
 export const gameState = (page) => page.evaluate(() => window.gameDebug.state());
 
-// Polls the game's state until `predicate` holds; fails naming `what`, with the last state.
-export async function waitForGameState(page, predicate, what, timeout = 90000, pollMs = 100) {
+// Polls `read(page)` until `predicate` holds of its value; fails naming `what`, with the last.
+export async function waitFor(page, read, predicate, what, timeout = 90000, pollMs = 100) {
   const deadline = Date.now() + timeout;
   let last = null;
   while (Date.now() < deadline) {
-    last = await gameState(page);
-    if (last && predicate(last)) return last;
+    last = await read(page);
+    if (last !== null && last !== undefined && predicate(last)) return last;
     await page.waitForTimeout(pollMs);
   }
-  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
+  throw new Error(`timed out waiting for ${what}; last: ${JSON.stringify(last)?.slice(0, 2000)}`);
+}
+
+// Polls the game's state until `predicate` holds; fails naming `what`, with the last state.
+export function waitForGameState(page, predicate, what, timeout = 90000, pollMs = 100) {
+  return waitFor(page, gameState, predicate, what, timeout, pollMs);
+}
+
+// Waits until no save is on its way to IndexedDB.
+export function settleStorage(page, timeout = 10000) {
+  return waitFor(page, (p) => p.evaluate(() => window.gameDebug.storageBusy()), (busy) => busy === false,
+    'the saves to reach IndexedDB', timeout, 50);
 }
 
 // Keeps the page's drawing scale fixed: on a slow software renderer the page would step it down
@@ -153,11 +177,14 @@ export function requireSite(folder) {
   }
 }
 
-// Waits until the page reports its first drawn frame; returns the page's debug numbers.
+// Waits until the page reports its first drawn frame, on the thread the tests asked for;
+// returns the page's debug numbers.
 export async function waitForFirstFrame(page, timeout = 30000) {
   await page.waitForFunction(() => window.gameDebug && window.gameDebug.firstFrameMs !== null,
     null, { timeout });
-  return page.evaluate(() => ({ firstFrameMs: window.gameDebug.firstFrameMs }));
+  const figures = await page.evaluate(() => ({ firstFrameMs: window.gameDebug.firstFrameMs, thread: window.gameDebug.thread }));
+  if (figures.thread !== gameThread) throw new Error(`the game runs on the ${figures.thread} thread, not the ${gameThread} one`);
+  return figures;
 }
 
 // A finger on the page, through the DevTools protocol: real touch events, as a phone sends.

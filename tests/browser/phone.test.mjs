@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  gameState, keepScale, repoRoot, requireSite, serveSiteForFile, skipUnlessBrowserStack, waitForFirstFrame,
+  gameState, gameThread, keepScale, repoRoot, requireSite, serveSiteForFile, settleStorage, skipUnlessBrowserStack, waitForFirstFrame,
   waitForGameState,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
@@ -63,8 +63,7 @@ function centreOf(rect, scale = SCALE) {
 // while), so what was sent before has been handled.
 async function framesPass(page, count = 2) {
   const from = (await state(page)).frames;
-  await page.waitForFunction(([f, n]) => window.gameDebug.state().frames >= f + n, [from, count],
-    { timeout: PLAY_TIMEOUT_MS });
+  await waitForState(page, (s) => s.frames >= from + count, `${count} frames`, PLAY_TIMEOUT_MS);
 }
 async function tap(page, touch, at) {
   await touch('touchStart', [at]);
@@ -143,14 +142,39 @@ describe('phone', () => {
     await context.close();
   });
 
+  test('each touch reaches the game in the first frame after it (the delays are printed)', async () => {
+    const { context, page, touch } = await openPhone();
+    const before = await page.evaluate(() => window.gameDebug.input());
+    // A press, ten moves and a release, each sent between two frames of the game.
+    await touch('touchStart', [[195, 600]]);
+    await framesPass(page, 2);
+    for (let i = 1; i <= 10; ++i) {
+      await touch('touchMove', [[195 + i * 8, 600]]);
+      await framesPass(page, 2);
+    }
+    await touch('touchEnd', []);
+    await framesPass(page, 2);
+    const input = await page.evaluate(() => window.gameDebug.input());
+    const used = input.used - before.used, late = input.late - before.late;
+    const events = input.events.slice(-used);
+    const median = (values) => values.sort((a, b) => a - b)[values.length >> 1].toFixed(1);
+    const s = await state(page);
+    console.log(`touch to game on the ${s.screen.join(' x ')} px ${gameThread} page (software rendering here): ` +
+      `${used} events; event to game thread median ${median(events.map((e) => e.came - e.at))} ms; ` +
+      `event to the frame that used it median ${median(events.map((e) => e.used - e.at))} ms, ` +
+      `max ${Math.max(...events.map((e) => e.used - e.at)).toFixed(1)} ms; ` +
+      `frame before it to that frame median ${median(events.map((e) => e.used - e.frameBefore))} ms; ${late} waited a frame`);
+    assert.equal(used, 12, 'every press, move and release reached a frame');
+    assert.equal(late, 0, 'an event was used by a later frame than the first after it');
+    await context.close();
+  });
+
   test('a phone that cannot keep up draws at a lower scale, and the HUD and touches follow', async () => {
-    // Every frame made 40 ms slower than it is, so the page is slow on any machine.
+    // Every frame of the game made 40 ms slower than it is (wherever it runs), so the page is
+    // slow on any machine.
     const { context, page, touch } = await openPhone({
       fixedScale: false,
-      initScript: () => {
-        const busy = () => { const end = performance.now() + 40; while (performance.now() < end); requestAnimationFrame(busy); };
-        requestAnimationFrame(busy);
-      },
+      initScript: () => { window.gameFrameExtraMs = 40; },
     });
     await page.waitForFunction(() => window.gameDebug.scaleSteps.length >= 2, null, { timeout: PLAY_TIMEOUT_MS });
     const steps = await page.evaluate(() => window.gameDebug.scaleSteps);
@@ -178,7 +202,7 @@ describe('phone', () => {
     await tap(page, touch, centreOf(s.rects['Canvas/SafeArea/SoundSwitch/On']));
     s = await waitForState(page, (st) => st.rects['Canvas/SafeArea/SoundSwitch/Off'], 'the switch to show "off"');
     assert.equal(s.phase, 'Start', 'a tap on the switch does not start the run');
-    await page.waitForFunction(() => !window.gameDebug.storageBusy(), null, { timeout: 10000 });
+    await settleStorage(page);
     await page.reload();
     await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
     s = await waitForState(page, (st) => st.rects && (st.rects['Canvas/SafeArea/SoundSwitch/Off'] || st.rects['Canvas/SafeArea/SoundSwitch/On']),
@@ -240,7 +264,7 @@ describe('phone', () => {
     const page = await context.newPage();
     await page.goto(shared.server.url);
     await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
-    await page.waitForFunction(() => window.gameDebug.state()?.held === true, null, { timeout: 10000 });
+    await waitForState(page, (s) => s.held === true, 'the game to be held', 10000);
     assert.equal(await page.locator('#turn-hint').isVisible(), true, 'no "turn your phone" hint');
     const held = await state(page);
     await page.waitForTimeout(600);

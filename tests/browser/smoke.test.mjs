@@ -8,8 +8,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  keepScale, launchChromiumProfile, repoRoot, requireSite, serveSiteForFile, setPageHidden,
-  skipUnlessBrowserStack, touchscreen, waitForFirstFrame,
+  keepScale, launchChromiumProfile, repoRoot, requireSite, serveSiteForFile, setPageHidden, settleStorage,
+  skipUnlessBrowserStack, touchscreen, waitForFirstFrame, waitForGameState,
 } from './harness.mjs';
 import { countColours, decodePng } from './png.mjs';
 
@@ -69,10 +69,8 @@ describe('layout', () => {
       assert.ok(Math.abs(rect.x - box.x) <= 1, `x ${rect.x}`);
       // The drawing buffer matches the box at the device's pixel ratio, so nothing is blurred.
       const ratio = options.deviceScaleFactor || 1;
-      await page.waitForFunction(([w, h]) => {
-        const s = window.gameDebug.state();
-        return s.width === w && s.height === h;
-      }, [Math.round(box.width * ratio), Math.round(box.height * ratio)], { timeout: 5000 });
+      const [w, h] = [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+      await waitForGameState(page, (s) => s.width === w && s.height === h, `a ${w} x ${h} drawing buffer`, 5000);
       await context.close();
     });
   }
@@ -83,14 +81,12 @@ describe('touch', () => {
     const { context, page } = await openPage();
     const finger = await touchscreen(page);
     await finger.drag([100, 400], [300, 600]);
-    await page.waitForFunction(() => window.gameDebug.state().cursorX > 0);
-    let s = await state(page);
+    let s = await waitForGameState(page, (st) => st.cursorX > 0, 'the finger to arrive');
     assert.equal(s.pressed, true);
     // Drawing-buffer pixels: CSS pixels times the device pixel ratio of 2.
     assert.ok(Math.abs(s.cursorX - 600) <= 2 && Math.abs(s.cursorY - 1200) <= 2, JSON.stringify(s));
     await finger.up();
-    await page.waitForFunction(() => !window.gameDebug.state().pressed);
-    s = await state(page);
+    s = await waitForGameState(page, (st) => !st.pressed, 'the finger to lift');
     assert.equal(s.pressed, false);
     await context.close();
   });
@@ -136,10 +132,10 @@ describe('saves', () => {
     await page.locator('#canvas').focus();
     await page.keyboard.press('s');
     await page.keyboard.press('s');
-    await page.waitForFunction(() => window.gameDebug.state().saves === 2);
+    await waitForGameState(page, (s) => s.saves === 2, 'two saves');
     // Written back by themselves: nothing in the program asks for it.
     await page.waitForFunction(() => window.gameDebug.persisted >= 2, null, { timeout: 5000 });
-    await page.waitForFunction(() => !window.gameDebug.storageBusy(), null, { timeout: 5000 });
+    await settleStorage(page, 5000);
     await page.reload();
     await waitForFirstFrame(page);
     const s = await state(page);
@@ -167,7 +163,7 @@ describe('visibility', () => {
     assert.equal(whileHidden.hidden, true);
     assert.ok(whileHidden.frames <= atHide + 1, `frames went on: ${atHide} -> ${whileHidden.frames}`);
     await setPageHidden(page, false);
-    await page.waitForFunction((n) => window.gameDebug.state().frames > n + 5, whileHidden.frames);
+    await waitForGameState(page, (s) => s.frames > whileHidden.frames + 5, 'the frames to go on');
     assert.equal((await state(page)).hidden, false);
     await context.close();
   });
@@ -193,6 +189,7 @@ describe('vibration, links and analytics', () => {
   test('vibration gets the pattern the game asks for', async () => {
     const { context, page } = await withRecorders();
     await page.keyboard.press('v');
+    await page.waitForFunction(() => window.recorded.vibrate.length > 0);
     assert.deepEqual(await page.evaluate(() => window.recorded.vibrate), [[30, 50, 30]]);
     await context.close();
   });
@@ -200,6 +197,7 @@ describe('vibration, links and analytics', () => {
   test('a web link opens in a new tab cut off from the game', async () => {
     const { context, page } = await withRecorders();
     await page.keyboard.press('l');
+    await page.waitForFunction(() => window.recorded.open.length > 0);
     assert.deepEqual(await page.evaluate(() => window.recorded.open),
       [['https://example.com/smoke', '_blank', 'noopener,noreferrer']]);
     await context.close();
@@ -208,8 +206,11 @@ describe('vibration, links and analytics', () => {
   test('a script link is refused with one error line', async () => {
     const { context, page, lines } = await withRecorders();
     await page.keyboard.press('k');
+    const refused = () => lines.filter((l) => l.type === 'error' && l.text.includes('refused to open'));
+    // The refusal and any opening would come from the same call: once the line is here, so is that.
+    for (let i = 0; i < 500 && !refused().length; ++i) await page.waitForTimeout(20);
     assert.deepEqual(await page.evaluate(() => window.recorded.open), []);
-    const refusals = lines.filter((l) => l.type === 'error' && l.text.includes('refused to open'));
+    const refusals = refused();
     assert.equal(refusals.length, 1);
     await context.close();
   });

@@ -1,17 +1,17 @@
 // A tiny WebGL 2 program that runs through our page and every piece of the browser glue
-// (saves, visibility, vibration, links, analytics) without the game, so that a fault in the
-// web platform shows up apart from game faults.
+// (saves, visibility, vibration, links, analytics; in a worker or on the main thread) without
+// the game, so that a fault in the web platform shows up apart from game faults.
 //
 // Keys: V vibrates, L opens a link, K asks for a refused link, A logs an analytics line,
 // S saves the press count.
 
 #include <GLES3/gl3.h>
-#include <GLFW/glfw3.h>
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
 #include <string>
 
+#include "app/web/WebCanvas.h"
 #include "app/web/WebPlatform.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kDataDir = "/data";
 
 struct SmokeState {
-  GLFWwindow* window = nullptr;
+  web::WebCanvas canvas;
   GLuint program = 0;
   GLuint vao = 0;
   int frames = 0;
@@ -27,7 +27,7 @@ struct SmokeState {
   int saves = 0;
   bool hidden = false;
   bool pressed = false;
-  double cursorX = 0, cursorY = 0;
+  double cursorX = 0, cursorY = 0;  // drawing-buffer pixels from the top-left corner
   int width = 0, height = 0;
 };
 
@@ -97,33 +97,32 @@ void WriteCount(const char* name, int value) {
   }
 }
 
-void OnKey(GLFWwindow*, int key, int, int action, int) {
-  if (action != GLFW_PRESS) return;
-  switch (key) {
-    case GLFW_KEY_V: {
+void OnKey(int character) {
+  switch (character) {
+    case 'v': {
       const int pattern[] = {30, 50, 30};
       web::Vibrate(pattern, 3);
       break;
     }
-    case GLFW_KEY_L: web::OpenUrlInNewTab("https://example.com/smoke"); break;
-    case GLFW_KEY_K: web::OpenUrlInNewTab("javascript:alert(1)"); break;
-    case GLFW_KEY_A: web::LogAnalyticsLine("analytics: SmokeEvent 1 2"); break;
-    case GLFW_KEY_S: WriteCount("saves.txt", ++g.saves); break;
+    case 'l': web::OpenUrlInNewTab("https://example.com/smoke"); break;
+    case 'k': web::OpenUrlInNewTab("javascript:alert(1)"); break;
+    case 'a': web::LogAnalyticsLine("analytics: SmokeEvent 1 2"); break;
+    case 's': WriteCount("saves.txt", ++g.saves); break;
     default: break;
   }
 }
 
-void OnButton(GLFWwindow*, int button, int action, int) {
-  if (button == GLFW_MOUSE_BUTTON_LEFT) g.pressed = action == GLFW_PRESS;
-}
-
-void OnCursor(GLFWwindow*, double x, double y) {
+void OnPointer(web::PointerAction action, float x, float y) {
+  if (action == web::PointerAction::Press) g.pressed = true;
+  if (action == web::PointerAction::Release) g.pressed = false;
   g.cursorX = x;
-  g.cursorY = y;
+  g.cursorY = g.canvas.framebufferHeight() - y;
 }
 
 void Frame() {
-  glfwGetFramebufferSize(g.window, &g.width, &g.height);
+  web::FrameTick(true);
+  g.width = g.canvas.framebufferWidth();
+  g.height = g.canvas.framebufferHeight();
   glViewport(0, 0, g.width, g.height);
   glClearColor(0.55f, 0.8f, 0.95f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -131,12 +130,8 @@ void Frame() {
   // The triangle follows the finger so a drag is visible on screen too.
   float ox = 0, oy = 0;
   if (g.width > 0 && g.height > 0 && g.pressed) {
-    int winW = 0, winH = 0;
-    glfwGetWindowSize(g.window, &winW, &winH);
-    if (winW > 0 && winH > 0) {
-      ox = static_cast<float>(g.cursorX / winW * 2.0 - 1.0);
-      oy = static_cast<float>(1.0 - g.cursorY / winH * 2.0);
-    }
+    ox = static_cast<float>(g.cursorX / g.width * 2.0 - 1.0);
+    oy = static_cast<float>(1.0 - g.cursorY / g.height * 2.0);
   }
   glUniform2f(glGetUniformLocation(g.program, "uOffset"), ox * 0.5f, oy * 0.5f);
   glBindVertexArray(g.vao);
@@ -160,25 +155,18 @@ void Start() {
   g.saves = ReadCount("saves.txt");
   WriteCount("visits.txt", g.visits);
 
-  if (!glfwInit()) {
-    std::fprintf(stderr, "smoke: glfwInit failed\n");
+  if (!g.canvas.Open(/*antialias=*/false)) {
+    web::ReportProblem("no WebGL 2 context");
     return;
   }
-  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  g.window = glfwCreateWindow(540, 960, "smoke", nullptr, nullptr);
-  if (!g.window) {
-    std::fprintf(stderr, "smoke: no WebGL 2 context\n");
-    return;
-  }
-  glfwMakeContextCurrent(g.window);
-  glfwSetKeyCallback(g.window, OnKey);
-  glfwSetMouseButtonCallback(g.window, OnButton);
-  glfwSetCursorPosCallback(g.window, OnCursor);
+  g.canvas.onKey = OnKey;
+  g.canvas.onPointer = OnPointer;
   BuildProgram();
   web::OnVisibilityChanged(OnVisibility);
   g.hidden = web::IsPageHidden();
   emscripten_set_main_loop(Frame, 0, false);
+  if (g.hidden) emscripten_pause_main_loop();
+  web::ReportRunning();
 }
 
 }  // namespace
