@@ -194,7 +194,7 @@ class Store {
     if (background_) wake_.notify_one();
     else WriteNow();
     // A purchase is on its way to lasting storage at once: a reload right after it keeps it.
-    if (persistHook_) persistHook_();
+    if (persistHook_ && HoldsLock()) persistHook_();
   }
 
   void SetBackgroundWriter(bool on) {
