@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     wo.height = options.screenHeight;
   }
 
+  // The default size shrinks to fit a small monitor; a size asked for is kept.
+  wo.fitToMonitor = !windowGiven && !options.screenGiven;
   wo.vsync = !bench;
   shell::Window window;
   if (!window.Open(wo)) return 1;

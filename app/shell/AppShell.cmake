@@ -5,7 +5,7 @@
 include_guard(GLOBAL)
 set(_shell_dir ${CMAKE_CURRENT_LIST_DIR})
 set(_shell_sources ${_shell_dir}/Window.cpp ${_shell_dir}/MousePointer.cpp ${_shell_dir}/OpenAlAudioDevice.cpp
-    ${_shell_dir}/Screenshot.cpp ${_shell_dir}/WorldView.cpp)
+    ${_shell_dir}/Screenshot.cpp ${_shell_dir}/WorldView.cpp ${_shell_dir}/WindowFit.cpp ${_shell_dir}/SteeringKeys.cpp)
 if(NOT EMSCRIPTEN AND NOT GAME_WITH_WINDOW)
   message(STATUS "app_shell: skipped (GAME_WITH_WINDOW is off)")
   return()

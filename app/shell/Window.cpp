@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "app/shell/WindowFit.h"
+
 #include "engine/core/Log.h"
 
 namespace shell {
@@ -51,9 +53,39 @@ bool Window::Open(const WindowOptions& options) {
   glfwSetKeyCallback(window_, OnKey);
   glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
   glfwSetWindowFocusCallback(window_, OnFocus);
+  if (options.fitToMonitor) FitToMonitor();
   glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
   SetVsync(options.vsync);
   return true;
+}
+
+void Window::FitToMonitor() {
+#ifndef __EMSCRIPTEN__
+  // The monitor it opens on: the one holding its centre, else the primary one.
+  int x = 0, y = 0, w = 0, h = 0;
+  glfwGetWindowPos(window_, &x, &y);
+  glfwGetWindowSize(window_, &w, &h);
+  GLFWmonitor* chosen = glfwGetPrimaryMonitor();
+  int count = 0;
+  GLFWmonitor** monitors = glfwGetMonitors(&count);
+  for (int i = 0; i < count; ++i) {
+    int ax = 0, ay = 0, aw = 0, ah = 0;
+    glfwGetMonitorWorkarea(monitors[i], &ax, &ay, &aw, &ah);
+    if (x + w / 2 >= ax && x + w / 2 < ax + aw && y + h / 2 >= ay && y + h / 2 < ay + ah) chosen = monitors[i];
+  }
+  if (!chosen) return;
+  ScreenBox area, frame;
+  glfwGetMonitorWorkarea(chosen, &area.x, &area.y, &area.width, &area.height);
+  if (area.width <= 0 || area.height <= 0) return;
+  glfwGetWindowFrameSize(window_, &frame.x, &frame.y, &frame.width, &frame.height);
+  const ScreenBox box = FitWindowToWorkArea(w, h, area, frame);
+  if (box.width != w || box.height != h) {
+    glfwSetWindowSize(window_, box.width, box.height);
+    eng::Logf("window: %d x %d to fit the monitor's work area of %d x %d", box.width, box.height, area.width,
+              area.height);
+  }
+  glfwSetWindowPos(window_, box.x, box.y);
+#endif
 }
 
 void Window::Close() {
@@ -91,6 +123,10 @@ void Window::Emit(const std::optional<eng::PointerEvent>& e) {
   if (e && onPointer) onPointer(*e);
 }
 
+void Window::Emit(const std::optional<SteeringKeys::Change>& c) {
+  if (c && onKeyState) onKeyState(c->key, c->held);
+}
+
 void Window::OnMouseButton(GLFWwindow* w, int button, int action, int) {
   Window* self = Owner(w);
   if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
@@ -107,12 +143,26 @@ void Window::OnCursor(GLFWwindow* w, double x, double y) {
 
 void Window::OnFocus(GLFWwindow* w, int focused) {
   // A release that happens elsewhere never arrives; the finger must not stay down.
-  if (Window* self = Owner(w); self && !focused) self->Emit(self->mouse_.Cancel());
+  if (Window* self = Owner(w); self && !focused) {
+    self->Emit(self->mouse_.Cancel());
+    self->steering_.ReleaseAll([self](const SteeringKeys::Change& c) { self->Emit(c); });
+  }
 }
 
 void Window::OnKey(GLFWwindow* w, int key, int, int action, int) {
   Window* self = Owner(w);
-  if (!self || action != GLFW_PRESS) return;
+  if (!self) return;
+  using Physical = SteeringKeys::Physical;
+  const Physical steer = key == GLFW_KEY_LEFT    ? Physical::LeftArrow
+                         : key == GLFW_KEY_A     ? Physical::A
+                         : key == GLFW_KEY_RIGHT ? Physical::RightArrow
+                         : key == GLFW_KEY_D     ? Physical::D
+                                                 : Physical::Count;
+  if (steer != Physical::Count && action != GLFW_REPEAT) {
+    self->Emit(self->steering_.Set(steer, action == GLFW_PRESS));
+    return;
+  }
+  if (action != GLFW_PRESS) return;
   if (key == GLFW_KEY_S && self->onKey) self->onKey(eng::Key::S);
   if (key == GLFW_KEY_SPACE && self->onKey) self->onKey(eng::Key::Space);
 #ifndef __EMSCRIPTEN__

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "app/shell/MousePointer.h"
+#include "app/shell/SteeringKeys.h"
 #include "engine/core/Input.h"
 
 struct GLFWwindow;
@@ -16,11 +17,15 @@ struct WindowOptions {
   bool vsync = true;
   bool visible = true;  // hidden windows still draw (tests)
   int samples = 0;      // multisampling (antialiasing) of the default framebuffer; 0 is off
+  // Shrinks the window, keeping its shape, where it would not fit the work area of the monitor
+  // it opens on, and centres it there (desktop only; an asked-for size is kept as it is).
+  bool fitToMonitor = false;
 };
 
 // A GLFW window with a current OpenGL ES 3 context. The mouse acts as the finger: press,
 // drag and release become pointer Down, Move and Up in framebuffer pixels with the origin at
-// the bottom-left corner (what the engine's input expects). S and the space bar become keys.
+// the bottom-left corner (what the engine's input expects). S and the space bar become key
+// presses; the arrows and A and D are held steering keys (Left, Right).
 class Window {
  public:
   Window() = default;
@@ -45,6 +50,7 @@ class Window {
 
   std::function<void(const eng::PointerEvent&)> onPointer;
   std::function<void(eng::Key)> onKey;
+  std::function<void(eng::Key, bool held)> onKeyState;
 
  private:
   static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
@@ -54,10 +60,13 @@ class Window {
   static void OnFocus(GLFWwindow* w, int focused);
   eng::Vec2 ToPixels(double x, double y) const;
   void Emit(const std::optional<eng::PointerEvent>& e);
+  void Emit(const std::optional<SteeringKeys::Change>& c);
+  void FitToMonitor();
 
   GLFWwindow* window_ = nullptr;
   int fbWidth_ = 0, fbHeight_ = 0;
   MousePointer mouse_;
+  SteeringKeys steering_;
   bool glfwStarted_ = false;
 };
 

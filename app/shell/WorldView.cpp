@@ -15,6 +15,7 @@ bool WorldView::Init() { return renderer_.Init(); }
 void WorldView::ConnectInput(Window& window, eng::World& world) {
   window.onPointer = [this, &world](const eng::PointerEvent& e) { QueuePointer(world, e); };
   window.onKey = [&world](eng::Key k) { world.input().QueueKey(k); };
+  window.onKeyState = [&world](eng::Key k, bool held) { world.input().QueueKeyState(k, held); };
 }
 
 void WorldView::QueuePointer(eng::World& world, const eng::PointerEvent& e) const {

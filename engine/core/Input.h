@@ -6,7 +6,8 @@
 
 namespace eng {
 
-enum class Key : uint8_t { S, Space, Count };
+// The keys the game reads. Left and Right stand for the arrow keys and A and D alike.
+enum class Key : uint8_t { S, Space, Left, Right, Count };
 
 enum class PointerEventType : uint8_t { Down, Move, Up };
 
@@ -29,10 +30,15 @@ class Input {
   // Queued by the shell; routed at the start of the next frame.
   void QueuePointer(PointerEvent e) { pending_.push_back(e); }
   void QueueKey(Key k) { pendingKeys_.push_back(k); }
+  // A key going down (held until it goes up) or up; going down also counts as a press of that
+  // frame. Routed at the start of the next frame, in order.
+  void QueueKeyState(Key k, bool held) { pendingHeld_.push_back({k, held}); }
 
   Vec2 pointerPosition() const { return pointerPosition_; }  // the primary pointer
   bool pointerHeld() const { return pointerHeld_; }
   bool GetKeyDown(Key k) const { return keysDown_[int(k)]; }
+  // Held now: went down and has not gone up yet.
+  bool GetKey(Key k) const { return keysHeld_[int(k)]; }
 
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
@@ -45,6 +51,11 @@ class Input {
     for (bool& k : keysDown_) k = false;
     for (Key k : pendingKeys_) keysDown_[int(k)] = true;
     pendingKeys_.clear();
+    for (const KeyState& s : pendingHeld_) {
+      if (s.held && !keysHeld_[int(s.key)]) keysDown_[int(s.key)] = true;
+      keysHeld_[int(s.key)] = s.held;
+    }
+    pendingHeld_.clear();
     events.swap(pending_);
     pending_.clear();
   }
@@ -58,8 +69,14 @@ class Input {
 
  private:
   std::vector<PointerEvent> pending_;
+  struct KeyState {
+    Key key;
+    bool held;
+  };
   std::vector<Key> pendingKeys_;
+  std::vector<KeyState> pendingHeld_;
   bool keysDown_[int(Key::Count)] = {};
+  bool keysHeld_[int(Key::Count)] = {};
   Vec2 pointerPosition_{};
   bool pointerHeld_ = false;
   int screenWidth_ = 1080, screenHeight_ = 1920;

@@ -19,6 +19,9 @@ void HeadlessDriver::StepFrame() {
       case ScriptEvent::Kind::Key:
         world_.input().QueueKey(e.key);
         break;
+      case ScriptEvent::Kind::KeyState:
+        world_.input().QueueKeyState(e.key, e.held);
+        break;
       case ScriptEvent::Kind::Click:
         if (!click_ || !click_(world_, e.path))
           Logf("script line %d: no button at \"%s\"", e.line, e.path.c_str());

@@ -25,6 +25,19 @@ std::vector<std::string> Words(std::string_view line) {
   return words;
 }
 
+bool ParseKey(const std::string& s, Key& out) {
+  static const struct {
+    const char* name;
+    Key key;
+  } kKeys[] = {{"S", Key::S}, {"Space", Key::Space}, {"Left", Key::Left}, {"Right", Key::Right}};
+  for (const auto& k : kKeys)
+    if (s == k.name) {
+      out = k.key;
+      return true;
+    }
+  return false;
+}
+
 bool ParseNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -58,7 +71,7 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
     if (!ParseNumber(w[0], e.time) || e.time < 0)
       return fail("expected a time in seconds (a number >= 0) first");
     if (e.time < last) return fail("times must not go back");
-    if (w.size() < 2) return fail("expected down, move, up, key or click after the time");
+    if (w.size() < 2) return fail("expected down, move, up, key, keydown, keyup or click after the time");
     const std::string& verb = w[1];
     if (verb == "down" || verb == "move" || verb == "up") {
       double x, y;
@@ -68,17 +81,17 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
       e.pointer.type = verb == "down" ? PointerEventType::Down
                        : verb == "move" ? PointerEventType::Move : PointerEventType::Up;
       e.pointer.position = {float(x), float(y)};
-    } else if (verb == "key") {
-      if (w.size() != 3 || (w[2] != "S" && w[2] != "Space"))
-        return fail("expected \"<t> key S\" or \"<t> key Space\"");
-      e.kind = ScriptEvent::Kind::Key;
-      e.key = w[2] == "S" ? Key::S : Key::Space;
+    } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+      if (w.size() != 3 || !ParseKey(w[2], e.key))
+        return fail("expected \"<t> " + verb + " <key>\" with a key of S, Space, Left or Right");
+      e.kind = verb == "key" ? ScriptEvent::Kind::Key : ScriptEvent::Kind::KeyState;
+      e.held = verb == "keydown";
     } else if (verb == "click") {
       if (w.size() != 3) return fail("expected \"<t> click <path of a UI button>\"");
       e.kind = ScriptEvent::Kind::Click;
       e.path = w[2];
     } else {
-      return fail("expected down, move, up, key or click after the time");
+      return fail("expected down, move, up, key, keydown, keyup or click after the time");
     }
     last = e.time;
     out.events.push_back(std::move(e));

@@ -10,7 +10,7 @@ namespace game {
 ENG_REGISTER_COMPONENT(InputController);
 
 void InputController::Reflect(eng::TypeBuilder<InputController>& t) {
-  t.Field("showRoom", &InputController::showRoom);
+  t.Field("showRoom", &InputController::showRoom).Field("keySteerSpeed", &InputController::keySteerSpeed);
 }
 
 void InputController::OnCreated() { Instance = this; }
@@ -26,6 +26,16 @@ eng::Vec3 InputController::CurrentPointer() const {
 
 void InputController::GiveInput(eng::Vec2 movementChange) {
   if (PlayerMovementController::Instance) PlayerMovementController::Instance->AddMovementChange(movementChange);
+}
+
+void InputController::OnFrame() {
+  const eng::Input& in = world().input();
+  if (!showRoom && GameManager::CompareGamePhase(GameManager::GamePhase::Start) &&
+      (in.GetKeyDown(eng::Key::Left) || in.GetKeyDown(eng::Key::Right)))
+    GameManager::StartToMove();
+  const int direction = int(in.GetKey(eng::Key::Right)) - int(in.GetKey(eng::Key::Left));
+  // Real time, as a finger moves: the same piece a drag at that speed hands over this frame.
+  if (direction != 0) GiveInput({float(direction) * keySteerSpeed * world().time().unscaledDeltaTime, 0});
 }
 
 void InputController::PointerDown() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opens a desktop program under a virtual X server, draws frames, saves a screenshot and checks
-# it shows a picture. Exits 77 (skipped) where no X server can be had.
+# it shows a picture of the window's size (WINDOW_SIZE, default 540x960). Exits 77 (skipped)
+# where no X server can be had.
 #   window_smoke.sh PNG_CHECK OUT_PNG PROGRAM [ARGS...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -11,4 +12,5 @@ status=0
 "$here/with_x_server.sh" timeout 120 "$@" --frames 30 --screenshot "$out" || status=$?
 [ "$status" -eq 0 ] || exit "$status"
 test -f "$out" || { echo "window_smoke: no screenshot written"; exit 1; }
-"$check" "$out" 540 960
+size="${WINDOW_SIZE:-540x960}"
+"$check" "$out" "${size%x*}" "${size#*x}"

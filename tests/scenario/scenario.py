@@ -301,6 +301,26 @@ def press_and_drag_at_once_on_a_fresh_start(run):
     check(x > 1.5, "the first press dragged 300 px to the right and the runner is at x %.2f" % x)
 
 
+def keys_steer_as_a_drag_does(run):
+    """A steering key going down starts the run as a press does; held, it moves the runner as a
+    drag at the InputController's keySteerSpeed (screen widths a second) would, and the other
+    key brings it back."""
+    hud = json.load(open(os.path.join(CONTENT, "Resources", "Templates", "HUD.json")))
+    speed = next(c for ch in hud["children"] if ch["name"] == "PlaySurface" for c in ch["components"]
+                 if c["type"] == "InputController").get("keySteerSpeed", 1.2)
+    held = 0.3
+    keys = run.play("keys", ["0.300 keydown Right", "%.3f keyup Right" % (0.3 + held)], seconds=1.0)
+    check(keys.get("phase") == "Running", "a steering key did not start the run: phase %r" % keys.get("phase"))
+    drag = run.play("drag", swipe(0.3, 540, 540 + speed * held * SCREEN[0], seconds=held), seconds=1.0)
+    x_keys, x_drag = keys["playerPosition"][0], drag["playerPosition"][0]
+    expected = 6 * speed * held  # a full-width drag crosses 6 units (the track's width)
+    check(abs(x_keys - x_drag) < 0.05 and abs(x_keys - expected) < 0.1,
+          "the key moved the runner to x %.3f, the drag of the same speed to %.3f (expected %.2f)" % (x_keys, x_drag, expected))
+    back = run.play("back", ["0.300 keydown Right", "%.3f keyup Right" % (0.3 + held),
+                             "0.700 keydown Left", "%.3f keyup Left" % (0.7 + held)], seconds=1.2)
+    check(abs(back["playerPosition"][0]) < 0.05, "Left after Right left the runner at x %.3f" % back["playerPosition"][0])
+
+
 def level1_is_seen_and_heard(run):
     """Level 1 played and won: every moment of it has its sound, a gate shows what it did over
     the runner, and the success panel names the level and the money the run earned."""
@@ -632,6 +652,7 @@ SCENARIOS = {
     "gates_are_reported": gates_are_reported,
     "shop_reads_at_a_glance": shop_reads_at_a_glance,
     "purchases_are_felt": purchases_are_felt,
+    "keys_steer_as_a_drag_does": keys_steer_as_a_drag_does,
     "shop_has_no_dead_start": shop_has_no_dead_start,
     "buttons_fit_a_finger": buttons_fit_a_finger,
     "full_width_swipe_crosses_track": full_width_swipe_crosses_track,
