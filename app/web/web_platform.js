@@ -18,7 +18,7 @@ mergeInto(LibraryManager.library, {
     held: false,
     running: false,  // the game is up: input and page events reach it
     audioReady: false,
-    extraFrameMs: 0,  // tests: every frame made this much slower
+    extraFrameMs: 0,  // tests: every frame made this much slower (start.extraFrameMs)
     // Input delay: for each event not yet used by a frame, when it happened and when it came
     // (ms on the shared clock); for the last events used, that and when the frame began.
     inputTimes: [],
@@ -45,6 +45,7 @@ mergeInto(LibraryManager.library, {
       WebHost.hidden = !!start.hidden;
       WebHost.held = !!start.held;
       WebHost.extraFrameMs = +start.extraFrameMs || 0;
+      if (+start.saveGapMs > 0) WebStore.minGapMs = +start.saveGapMs;  // tests: a longer gap
       Module['fromPage'] = WebHost.receive;
     },
     resize: function(size) {
@@ -165,7 +166,7 @@ mergeInto(LibraryManager.library, {
   $WebStore: {
     mountPath: null,
     minGapMs: 250,
-    lastStart: -Infinity,
+    lastStart: null,  // never yet (a library's -Infinity would reach game.js as null anyway)
     timer: null,
     syncing: false,
     pending: false,
@@ -180,7 +181,8 @@ mergeInto(LibraryManager.library, {
     busy: function() { return WebStore.syncing || WebStore.pending || WebStore.timer !== null; },
     schedule: function() {
       if (WebStore.mountPath === null || WebStore.timer !== null) return;
-      var wait = Math.max(0, WebStore.lastStart + WebStore.minGapMs - performance.now());
+      var wait = WebStore.lastStart === null ? 0
+        : Math.max(0, WebStore.lastStart + WebStore.minGapMs - performance.now());
       WebStore.timer = setTimeout(function() { WebStore.timer = null; WebStore.persist('timer'); }, wait);
     },
     persist: function(why) {

@@ -223,13 +223,23 @@ describe('saves', () => {
   });
 
   test('a reload right after a purchase keeps it', async () => {
-    const { context, page } = await openGame();
+    // Write-backs at most every ten minutes: after the first, a save waits unless it is flushed.
+    const context = await keepScale(await shared.browser.newContext(PHONE));
+    await context.addInitScript(() => { window.gameSaveGapMs = 600000; });
+    const page = await context.newPage();
+    await page.goto(shared.server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
     await writeGameFile(page, '/data/totalMoney.vexil', singleSaveBytes(100));
+    await setPageHidden(page, true);  // written at once
     await settleStorage(page);
     await page.reload();
     await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
     const start = await waitForState(page, (s) => moneyOf(s) === 100 && s.rects['Canvas/UpgradeButtons/Power/Button'],
       'the saved money');
+    // One write-back, so that the purchase's own save would wait for the next.
+    const writeBacks = () => page.evaluate(() => window.gameDebug.writeBacks());
+    await writeGameFile(page, '/data/probe.vexil', [1]);
+    const before = await waitFor(page, writeBacks, (list) => list.length >= 1, 'a first write-back');
     const box = await page.locator('#canvas').boundingBox();
     const [x, y, w, h] = start.rects['Canvas/UpgradeButtons/Power/Button'];
     const scale = start.screen[1] / box.height;
@@ -238,7 +248,9 @@ describe('saves', () => {
     await finger.up();
     const bought = await waitForState(page, (s) => s.shop.power.level === start.shop.power.level + 1, 'the purchase');
     assert.equal(moneyOf(bought), 100 - start.shop.power.price);
-    // No wait for the saves: the reload comes as soon as the purchase shows.
+    const flushed = (await writeBacks()).slice(before.length).filter((w) => w.why === 'flush');
+    assert.equal(flushed.length, 1, 'the purchase waited for the next write-back');
+    // No wait for the write-back to end: the reload comes as soon as the purchase shows.
     await page.reload();
     await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
     const after = await state(page);

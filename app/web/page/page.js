@@ -388,7 +388,8 @@
 
   function startMessage(transferred) {
     return { type: 'start', canvas: transferred, size: size, hidden: document.hidden, held: held,
-      extraFrameMs: +window.gameFrameExtraMs || 0 };
+      // Tests' knobs: every frame slower by this much; a longer gap between write-backs.
+      extraFrameMs: +window.gameFrameExtraMs || 0, saveGapMs: +window.gameSaveGapMs || 0 };
   }
   function loadInWorker() {
     worker = new Worker('game-worker.js');
