@@ -116,11 +116,17 @@ void IncrementalButton::OnClickLocked() {
     return;
   }
   if (auto* sound = SoundManager::Instance) sound->PlaySoon(sound_tags::kCannotAfford);
-  // A short shake of the card: no, not yet.
+  // A short shake of the card: no, not yet. It always shakes about the card's place at rest: a
+  // tap during a shake starts it again from there instead of from wherever the last one was.
   eng::Transform& card = Card();
   eng::KillTweensOf(card, false);
+  eng::KillTweensOf(&gameObject(), false);
   card.SetLocalScale({1, 1, 1});
-  const eng::Vec3 home = card.localPosition();
+  if (!cardHomeKnown_) {
+    cardHome_ = card.localPosition();
+    cardHomeKnown_ = true;
+  }
+  const eng::Vec3 home = cardHome_;
   eng::DoFloat(gameObject(), 0, 1, 0.3f, [&card, home](float t) {
     const float offset = 14.0f * (1 - t) * std::sin(t * 6.2831853f * 3);
     card.SetLocalPosition({home.x + offset, home.y, home.z});

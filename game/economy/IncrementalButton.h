@@ -109,6 +109,8 @@ class IncrementalButton : public eng::Component, public eng::IPointerDownHandler
   const UpgradeRules& rules() const { return RulesOf(kind_); }
   UpgradeKind kind_;
   int boughtSinceRun_ = 0;
+  eng::Vec3 cardHome_{};  // where the card rests, taken before its first shake
+  bool cardHomeKnown_ = false;
   float figureBeforeBuying_ = 0;  // the figure when the first of those purchases was made
 };
 

@@ -1,6 +1,7 @@
 // The game as a phone meets it: a 390 x 844 page at device scale 3, real touch events through
 // the DevTools protocol, the notch emulated. Steering distance of a full-width swipe, the HUD
-// clear of the insets, the sound switch kept across a reload, a store link, the console's
+// clear of the insets, the sound switch kept across a reload, every button a finger's size and
+// no run started from around the shop, a store link, the console's
 // manners, and screenshots of the start screen, a fight and the success panel (kept in
 // build/web/screenshots). Prints the frame time at that size (software rendering here).
 import assert from 'node:assert/strict';
@@ -209,6 +210,52 @@ describe('phone', () => {
       'the switch after the reload');
     assert.ok(s.rects['Canvas/SafeArea/SoundSwitch/Off'], 'the saved "off" came back');
     assert.equal(s.rects['Canvas/SafeArea/SoundSwitch/On'], undefined);
+    await context.close();
+  });
+
+  test('every start-screen button takes a finger (44 CSS px, solid), and taps around the shop start no run', async () => {
+    const { context, page, touch } = await openPhone();
+    await page.waitForTimeout(400);
+    const s = await state(page);
+    const frames = ['Canvas/SafeArea', 'Canvas/UpgradeButtons'];
+    const buttons = Object.entries(s.rects).filter(([p]) => !frames.includes(p));
+    assert.ok(buttons.length >= 5, `buttons found: ${buttons.map(([p]) => p)}`);
+    for (const [p, [, , w, h]] of buttons)
+      assert.ok(w / SCALE >= 44 && h / SCALE >= 44, `${p} is ${(w / SCALE).toFixed(1)} x ${(h / SCALE).toFixed(1)} CSS px`);
+    // The sound switch reads over trees and sky alike: its disc is opaque and dark under the
+    // white icon (a contrast of 4.5 at least), the same colour at its left and right edges.
+    const image = await shot(page, 'phone-start-buttons.png');
+    const [x, y, w, h] = s.rects['Canvas/SafeArea/SoundSwitch/On'];
+    const pixel = (px, py) => {
+      const o = (Math.round(image.height - py) * image.width + Math.round(px)) * 4;
+      return [image.pixels[o], image.pixels[o + 1], image.pixels[o + 2]];
+    };
+    const luminance = (rgb) => {
+      const [r, g, b] = rgb.map((c) => { const v = c / 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const left = pixel(x + w * 0.12, y + h / 2);
+    const right = pixel(x + w * 0.88, y + h / 2);
+    const contrast = 1.05 / (luminance(left) + 0.05);
+    assert.ok(contrast >= 4.5, `white on the sound switch's ${left} has a contrast of ${contrast.toFixed(2)}`);
+    assert.ok(left.every((c, i) => Math.abs(c - right[i]) <= 12), `the switch's disc is not one colour: ${left} and ${right}`);
+    // Taps between the cards, beside them and under them: no run, nothing bought.
+    const cards = ['Income', 'Power', 'Width'].map((c) => s.rects[`Canvas/UpgradeButtons/${c}/Button`]).sort((a, b) => a[0] - b[0]);
+    const css = ([px, py]) => [px / SCALE, 844 - py / SCALE];
+    const spots = [];
+    for (let i = 0; i + 1 < cards.length; ++i)
+      spots.push(css([(cards[i][0] + cards[i][2] + cards[i + 1][0]) / 2, cards[i][1] + cards[i][3] / 2]));
+    const top = Math.max(...cards.map((r) => r[1] + r[3]));
+    const bottom = Math.min(...cards.map((r) => r[1]));
+    spots.push(css([cards[0][0] / 2, bottom + 40]), css([s.screen[0] / 2, bottom - 30]), css([s.screen[0] / 2, 20]),
+      css([s.screen[0] / 2, top + 12]));
+    for (const at of spots) await tap(page, touch, at);
+    await framesPass(page, 4);
+    const after = await state(page);
+    assert.equal(after.phase, 'Start', 'a tap around the shop cards started the run');
+    assert.deepEqual([after.shop.income.level, after.shop.power.level, after.shop.width.level], [1, 1, 1]);
+    await tap(page, touch, css([s.screen[0] / 2, top + 260]));
+    await waitForState(page, (st) => st.phase === 'Running', 'a tap above the shop to start the run');
     await context.close();
   });
 
