@@ -1,5 +1,6 @@
 // Screenshots of the game on the phone page (390 x 844 CSS pixels at 3x, touch), for
-// docs/screenshots: the shop in each of its looks, a gate being passed, and both end panels.
+// docs/screenshots: the shop in each of its looks and the next run announcing what was bought,
+// a gate being passed, and both end panels.
 // Needs a web build (bash scripts/build-web.sh) and Debian's Chromium.
 //
 // usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]
@@ -41,7 +42,7 @@ const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, has
 const UI_SCALE = 390 / 1080;  // the HUD is laid out for 1080 wide and scales with the width
 // A point of the HUD's layout (x from the centre, y up from the bottom) in CSS pixels.
 const hud = (x, y) => [195 + x * UI_SCALE, 844 - y * UI_SCALE];
-const CARD = { income: hud(-405, 235), length: hud(-135, 235), power: hud(135, 235), width: hud(405, 235) };
+const CARD = { income: hud(-350, 250), power: hud(0, 250), width: hud(350, 250) };
 
 // An integer save file (MS-NRBF, the value's four bytes at 49..52), as the game writes it.
 function intSave(value) {
@@ -124,7 +125,7 @@ async function weave(page, finger, until, moments = []) {
 }
 
 try {
-  // 1. The shop with nothing to spend: every card short of money, length coming soon.
+  // 1. The shop with nothing to spend: every card short of money.
   if (wanted('shop')) {
     const { context, page } = await open();
     await shot(page, 'shop-cannot-afford.png');
@@ -138,7 +139,7 @@ try {
     await page.waitForTimeout(300);
     await shot(page, 'shop-affordable.png');
     // Enough for power to its cap, whatever the shop's prices.
-    for (let i = 0; i < 6; ++i) {
+    for (let i = 0; i < 12; ++i) {
       await page.keyboard.press('Space');
       await page.waitForTimeout(60);
     }
@@ -152,6 +153,11 @@ try {
     await shot(page, 'shop-purchase-pop.png');
     await page.waitForTimeout(700);
     await shot(page, 'shop-max.png');
+    // The next run says what was bought over the runner.
+    await tap(page, finger, [195, 560]);
+    await waitFor(page, (s) => s.phase === 'Running', 'the run to start');
+    await page.waitForTimeout(350);
+    await shot(page, 'shop-next-run.png');
     await context.close();
   }
   // 4. A gate being passed on level 1, and 5. the success panel after the win.
