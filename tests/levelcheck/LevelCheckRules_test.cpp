@@ -12,6 +12,7 @@
 #include "engine/content/Resources.h"
 #include "tools/levelcheck/GateSigns.h"
 #include "tools/levelcheck/LevelLayout.h"
+#include "tools/levelcheck/LevelNovelty.h"
 #include "tools/levelcheck/LevelReport.h"
 #include "tools/levelcheck/ParallelRuns.h"
 #include "tools/levelcheck/SteeringPolicy.h"
@@ -208,6 +209,105 @@ TEST(CurveProblems, HoldsTheCurveAndTheShop) {
     bool found = false;
     for (const std::string& p : problems) found = found || p.rfind(c.expected, 0) == 0;
     EXPECT_TRUE(found) << c.expected;
+  }
+}
+
+// What a level is made of, and what it has that the levels before it did not.
+TEST(LevelNovelty, NamesThePiecesAndFindsWhatIsNew) {
+  LevelLayout plain;
+  plain.finishZ = 200;
+  plain.spawnWidth = 6.4f;
+  GatePair pair;
+  pair.z = 22;
+  pair.left = {-1.55f, 2, 1, false};   // power = 1
+  pair.right = {1.55f, 0, 0.5f, true};  // speed +
+  plain.gates.push_back(pair);
+  pair.z = 60;
+  plain.gates.push_back(pair);
+  plain.obstacles.push_back({false, -2.0f, 40, 1.6f});
+  plain.crowdRaiserZ = {50};
+  const std::set<std::string> base = LevelFeatures(plain);
+  EXPECT_EQ(base, (std::set<std::string>{"gates power= | speed+", "block left", "crowd raisers: 1"}));
+
+  struct Case {
+    const char* what;
+    std::function<void(LevelLayout&)> change;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"nothing changed", [](LevelLayout&) {}, {}},
+      {"a second block on the other side at the same z",
+       [](LevelLayout& l) { l.obstacles.push_back({false, 2.0f, 40, 1.6f}); }, {"block right", "blocks on both sides"}},
+      {"two rows of gates close together", [](LevelLayout& l) { l.gates[1].z = 30; }, {"a double row of gates"}},
+      {"two rows close, one only setting (the last stretch)",
+       [](LevelLayout& l) {
+         l.gates[1].z = 30;
+         l.gates[1].right.addition = false;
+       },
+       {"gates power= | speed="}},
+      {"a crowd in file raised before the first gates",
+       [](LevelLayout& l) {
+         l.spawnWidth = 3;
+         l.crowdRaiserZ = {10};
+       },
+       {"a crowd in file", "a crowd raiser before the first gates"}},
+      {"sweepers side by side",
+       [](LevelLayout& l) {
+         l.buttonX = {-1.5f, 1.5f};
+         l.buttonZ = {90, 90};
+       },
+       {"sweeper left", "sweeper right", "sweepers side by side"}},
+  };
+  for (const Case& c : cases) {
+    LevelLayout l = plain;
+    c.change(l);
+    // Against one level that had the base pieces, and against five of which only the third had
+    // them: anything seen in any of the five is not new.
+    EXPECT_EQ(NewThings(LevelFeatures(l), {base}), c.expected) << c.what;
+    EXPECT_EQ(NewThings(LevelFeatures(l), {{}, {}, base, {}, {}}), c.expected) << c.what;
+  }
+}
+
+// The levels after the curve, judged on made-up results: one letter per policy (best, centre,
+// person), "W" won, "L" lost.
+TEST(LateLevelProblems, CentreLosesPersonWinsHalfSomethingNewAndSomethingToBuy) {
+  auto levels = [](const std::vector<std::string>& outcomes, bool somethingNew, float lastPrice) {
+    std::vector<LevelRuns> out;
+    const char* names[] = {"gates", "centre", "person"};
+    for (size_t n = 0; n < outcomes.size(); ++n) {
+      LevelRuns l;
+      l.level = kFirstLateLevel + int(n);
+      l.noveltyChecked = true;
+      if (somethingNew || n != 1) l.newThings = {"a zigzag of blocks"};
+      for (size_t k = 0; k < 3; ++k) {
+        RunResult r;
+        r.outcome = outcomes[n][k] == 'W' ? Outcome::Won : Outcome::Lost;
+        r.prices = {l.level == 50 ? lastPrice : 100.0f, 0, 0};
+        l.runs.push_back({names[k], r});
+      }
+      out.push_back(l);
+    }
+    return out;
+  };
+  std::vector<std::string> good(30, "WLW");
+  for (size_t n = 0; n < 30; n += 3) good[n] = "WLL";  // the person loses a third of them
+  EXPECT_TRUE(LateLevelProblems(levels(good, true, 100), "gates", "person", "centre").empty());
+  std::vector<std::string> centreWins = good;
+  centreWins[4] = "WWW";
+  std::vector<std::string> personLoses(30, "WLL");
+  for (size_t n = 0; n < 14; ++n) personLoses[n] = "WLW";
+  struct Case {
+    std::vector<LevelRuns> levels;
+    const char* expected;
+  } cases[] = {
+      {levels(centreWins, true, 100), "level 25: won by a runner that never steers"},
+      {levels(personLoses, true, 100), "the person wins only 14 of the 30 levels"},
+      {levels(good, false, 100), "level 22: brings nothing the five levels before it did not have"},
+      {levels(good, true, 0), "level 50: the shop has nothing left to sell"},
+  };
+  for (const Case& c : cases) {
+    const auto problems = LateLevelProblems(c.levels, "gates", "person", "centre");
+    ASSERT_EQ(problems.size(), 1u) << c.expected;
+    EXPECT_EQ(problems[0].rfind(c.expected, 0), 0u) << problems[0];
   }
 }
 

@@ -215,10 +215,10 @@ def missing_level_plays_another(run):
     os.remove(os.path.join(content, "Resources", "Levels", "Level3.json"))
     scene_path = os.path.join(content, "scene.json")
     scene = open(scene_path).read()
-    count = '"levelCount": 20'
-    check(count in scene, "scene.json has no levelCount of 20 to raise")
+    count = '"levelCount": 50'
+    check(count in scene, "scene.json has no levelCount of 50 to raise")
 
-    for name, level, scene_text in (("missing", 3, scene), ("above", 22, scene.replace(count, '"levelCount": 25'))):
+    for name, level, scene_text in (("missing", 3, scene), ("above", 52, scene.replace(count, '"levelCount": 55'))):
         open(scene_path, "w").write(scene_text)
         for f in os.listdir(run.data):
             os.remove(os.path.join(run.data, f))

@@ -27,6 +27,15 @@ const Json* FindComponent(const Json& o, const char* type) {
   return nullptr;
 }
 
+// The width across the track of an object's first box collider (0 without one).
+float TriggerWidth(const Json& o) {
+  const Json* box = FindComponent(o, "BoxCollider");
+  if (!box) return 0;
+  auto size = box->find("size");
+  return (size != box->end() && size->is_array() && size->size() == 3 && (*size)[0].is_number()) ? (*size)[0].get<float>()
+                                                                                                  : 1.0f;
+}
+
 int DoorTypeIndex(const Json& door) {
   const std::string t = door.value("doorType", "AttackSpeed");
   if (t == "Width_Smasher") return 1;
@@ -61,6 +70,16 @@ void Walk(const Json& node, float px, float pz, LevelLayout& out) {
     out.buttonX.push_back(x);
     out.buttonZ.push_back(z);
   }
+  if (const Json* ob = FindComponent(o, "ObstacleController"); ob && !FindComponent(o, "TweenAnimation")) {
+    ObstacleInfo info;
+    info.pad = ob->value("jumpToDie", false);
+    info.x = x;
+    info.z = z;
+    info.width = TriggerWidth(o);
+    out.obstacles.push_back(info);
+  }
+  if (FindComponent(o, "EnemySpawnCountChanger")) out.crowdRaiserZ.push_back(z);
+  if (FindComponent(o, "EnemySpawnerController")) out.spawnWidth = TriggerWidth(o);
   auto kids = o.find("children");
   if (kids == o.end() || !kids->is_array()) return;
   // A pair: a parent whose children are two gates.

@@ -27,8 +27,14 @@ std::string FormatTable(const std::vector<LevelRuns>& levels) {
   std::string out;
   char line[256];
   for (const LevelRuns& l : levels) {
-    std::snprintf(line, sizeof line, "Level %d (finish at z %.0f)\n", l.level, double(l.finishZ));
+    std::snprintf(line, sizeof line, "Level %d (finish at z %.0f", l.level, double(l.finishZ));
     out += line;
+    if (l.noveltyChecked) {
+      out += "; new: ";
+      for (size_t i = 0; i < l.newThings.size(); ++i) out += (i ? ", " : "") + l.newThings[i];
+      if (l.newThings.empty()) out += "nothing";
+    }
+    out += ")\n";
     out += "| policy | outcome | seconds | kills | most at once | money | left at finish | closest | at z | speed, width, power | bought: income, power, width | next prices |\n";
     out += "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const PolicyRun& p : l.runs) {
@@ -298,6 +304,30 @@ std::vector<std::string> CurveProblems(const std::vector<LevelRuns>& levels, con
     if (before && before->result.prices.power <= 0 && before->result.prices.width <= 0)
       out.push_back("level 20: power and width were both complete before it; nothing left worth buying");
   }
+  return out;
+}
+
+std::vector<std::string> LateLevelProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,
+                                           const std::string& personPolicy, const std::string& centrePolicy) {
+  std::vector<std::string> out;
+  int late = 0, personWon = 0;
+  for (const LevelRuns& l : levels) {
+    if (l.level < kFirstLateLevel) continue;
+    const std::string name = "level " + std::to_string(l.level);
+    ++late;
+    const PolicyRun* centre = RunOf(l, centrePolicy);
+    if (centre && centre->result.outcome == Outcome::Won) out.push_back(name + ": won by a runner that never steers");
+    const PolicyRun* person = RunOf(l, personPolicy);
+    personWon += person && person->result.outcome == Outcome::Won;
+    if (l.noveltyChecked && l.newThings.empty()) out.push_back(name + ": brings nothing the five levels before it did not have");
+    const PolicyRun* best = RunOf(l, bestPolicy);
+    const ShopPrices& p = best ? best->result.prices : ShopPrices{};
+    if (l.level == 50 && best && p.income <= 0 && p.power <= 0 && p.width <= 0)
+      out.push_back(name + ": the shop has nothing left to sell");
+  }
+  if (late > 0 && 2 * personWon < late)
+    out.push_back("the person wins only " + std::to_string(personWon) + " of the " + std::to_string(late) +
+                  " levels from " + std::to_string(kFirstLateLevel) + " on; at least half expected");
   return out;
 }
 

@@ -17,6 +17,8 @@ struct LevelRuns {
   float finishZ = 0;
   Wallet walletBefore;  // what the player brought, before buying
   std::vector<PolicyRun> runs;
+  bool noveltyChecked = false;         // a late level: it must bring something new
+  std::vector<std::string> newThings;  // what none of the five levels before it had
 };
 
 // One seed's whole check: the levels played and what failed.
@@ -50,6 +52,14 @@ std::vector<std::string> OutcomeProblems(const std::vector<LevelRuns>& levels, c
 // power and width complete, if at all, only from level 14 on; something left to buy at 20.
 std::vector<std::string> CurveProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,
                                        const std::string& personPolicy);
+
+// The first level that must bring something the five before it did not have, and the rules of
+// the levels after the curve's twenty (empty when they hold), over those of them checked: the
+// centre policy loses each, the person wins at least half, each brings something new, and at
+// level 50 the shop still sells something.
+constexpr int kFirstLateLevel = 21;
+std::vector<std::string> LateLevelProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,
+                                           const std::string& personPolicy, const std::string& centrePolicy);
 
 // The closest call of one policy on one level; -1 when that policy did not play it.
 float ClosestCall(const LevelRuns& l, const std::string& policy);

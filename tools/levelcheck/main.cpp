@@ -10,7 +10,9 @@
 // policies ran over all levels, when the curve is off: levels 1 to 3 won by every policy; from
 // level 6 on every level lost by at least one; the best policy's closest call falling from
 // about 8 units to 3 or less at level 20; the person winning levels 1 to 10 and at least half
-// of 11 to 20; and power and width reaching their caps, if at all, only in the last third.
+// of 11 to 20; and power and width reaching their caps, if at all, only in the last third. From
+// level 21 on: each level lost by the centre policy, the person winning at least half of them,
+// each bringing something the five levels before it did not have, the shop selling at 50.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -20,11 +22,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "tools/levelcheck/LevelNovelty.h"
 #include "tools/levelcheck/LevelReport.h"
 #include "tools/levelcheck/LevelRun.h"
 #include "tools/levelcheck/ParallelRuns.h"
@@ -37,7 +41,7 @@ const char* const kAllPolicies[] = {"centre", "gates", "random", "person"};
 struct Options {
   bool fast = false;
   bool shop = true;
-  int first = 1, last = 20;
+  int first = 1, last = 50;
   std::vector<std::string> policies;
   std::vector<uint64_t> seeds{7};
   int jobs = 1;  // runs at once, each in a process of its own
@@ -205,6 +209,17 @@ levelcheck::SeedCheck CheckSeed(const Options& o, uint64_t seed, const std::stri
     levelcheck::LevelLayout layout;
     std::string error;
     if (levelcheck::ReadLevelLayout(n, layout, error)) l.finishZ = layout.finishZ;
+    if (n >= levelcheck::kFirstLateLevel && error.empty()) {
+      // Read from the level files, whatever the range checked: the five before may be outside it.
+      std::vector<std::set<std::string>> before;
+      for (int b = n - 5; b < n; ++b) {
+        levelcheck::LevelLayout earlier;
+        std::string ignored;
+        if (b >= 1 && levelcheck::ReadLevelLayout(b, earlier, ignored)) before.push_back(levelcheck::LevelFeatures(earlier));
+      }
+      l.noveltyChecked = true;
+      l.newThings = levelcheck::NewThings(levelcheck::LevelFeatures(layout), before);
+    }
     levelcheck::Wallet next = wallet;
     // Every policy starts the level with the same wallet, so the runs of one level are
     // independent of each other: they may run at once.
@@ -249,6 +264,8 @@ levelcheck::SeedCheck CheckSeed(const Options& o, uint64_t seed, const std::stri
   for (const std::string& p : levelcheck::OutcomeProblems(levels, kBestPolicy, allPolicies)) problems.push_back(p);
   if (wholeCareer)
     for (const std::string& p : levelcheck::CurveProblems(levels, kBestPolicy, "person")) problems.push_back(p);
+  if (allPolicies)
+    for (const std::string& p : levelcheck::LateLevelProblems(levels, kBestPolicy, "person", "centre")) problems.push_back(p);
 
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);

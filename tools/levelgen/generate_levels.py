@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the twenty level templates content/Resources/Levels/Level1.json ... Level20.json.
+"""Writes the level templates content/Resources/Levels/Level1.json ... Level50.json.
 
 Each level is described below as a short list of track pieces (gate pairs, obstacles, obstacle
 buttons, crowd raisers) plus the crowd it starts with; this script turns that into the object
@@ -357,6 +357,97 @@ LEVELS = [
 ]
 
 
+# ---- levels 21 to 50 ------------------------------------------------------------------------
+#
+# The long runs of 16 to 20 again, each with one thing the five levels before it did not have
+# (a motif below), the crowd a little bigger every level. Levels 31 to 40 run the tracks
+# mirrored. `levelcheck` verifies the novelty from the level files themselves, not from this
+# list.
+LAST_LEVEL = 50
+LATE_PRESSURE_STEP = 0.01
+LATE_BASES = [15, 16, 17, 18, 19]  # indices into LEVELS: levels 16 to 20
+
+
+def _replace(plan, make, after=50):
+    """The plan with its first obstacle after z `after` (or, failing that, any obstacle) that no
+    motif has placed replaced by the motif's pieces, made at the obstacle's z."""
+    pieces, placed = plan["pieces"], plan.get("placed", ())
+    free = [i for i, p in enumerate(pieces) if p[0] in ("block", "pad", "sweeper") and p[1] not in placed]
+    later = [i for i in free if pieces[i][1] >= after]
+    if not free:
+        raise ValueError("no obstacle left to replace")
+    i = (later or free)[0]
+    z = pieces[i][1]
+    made = make(z)
+    return dict(plan, pieces=pieces[:i] + made + pieces[i + 1:], placed=tuple(placed) + tuple(p[1] for p in made))
+
+
+def _largest_raiser(pieces):
+    raisers = [p for p in pieces if p[0] == "crowd"]
+    return max(raisers, key=lambda p: p[3]) if raisers else ("crowd", 0, 10, 12)
+
+
+# Each motif: (its name, what it does to a plan). Names are for the comments; the check finds
+# what is new by itself.
+MOTIFS = [
+    ("a channel: blocks on both sides at once",
+     lambda plan: _replace(plan, lambda z: [
+         ("block", z, -2.3, 1.4), ("block", z, 2.3, 1.4)])),
+    ("launch pads on both sides",
+     lambda plan: _replace(plan, lambda z: [
+         ("pad", z, -2.0, -1), ("pad", z, 2.0, 1)], after=90)),
+    ("a wide block in the middle lane",
+     lambda plan: _replace(plan, lambda z: [("block", z, 0.0, 2.4)], after=90)),
+    ("a zigzag of three blocks",
+     lambda plan: _replace(plan, lambda z: [
+         ("block", z - 5, -2.0, 1.6), ("block", z, 2.0, 1.6), ("block", z + 5, -2.0, 1.6)])),
+    ("two sweepers side by side",
+     lambda plan: _replace(plan, lambda z: [
+         ("sweeper", z, -1.5), ("sweeper", z, 1.5)], after=90)),
+    ("a bonus row close behind another pair: more power either way, the choice is how much",
+     lambda plan: _replace(plan, lambda z: [
+         ("gates", z, ("power", 1, True), ("power", 2, True))])),
+    ("a jackpot gate that sets power high, beside a loss",
+     lambda plan: _replace(plan, lambda z: [
+         ("gates", z, ("power", 30, False), ("power", -2, True))], after=90)),
+    ("a crowd that comes in file",
+     lambda plan: dict(plan, spawnWidth=3.0)),
+    ("a crowd raiser before the first gates",
+     lambda plan: dict(plan, pieces=[("crowd", 12) + tuple(_largest_raiser(plan["pieces"])[2:])] + plan["pieces"])),
+    ("a crowd raiser in the last stretch",
+     lambda plan: dict(plan, pieces=plan["pieces"] + [("crowd", plan["length"] - 26) + tuple(
+         _largest_raiser(plan["pieces"])[2:])])),
+]
+
+
+def _mirrored(plan):
+    def flip(p):
+        if p[0] in ("block", "sweeper"):
+            return (p[0], p[1], -p[2]) + tuple(p[3:])
+        if p[0] == "pad":
+            return (p[0], p[1], -p[2], -p[3])
+        return p
+    return dict(plan, pieces=[flip(p) for p in plan["pieces"]])
+
+
+def late_plan(number):
+    i = number - len(LEVELS) - 1
+    decade, k = divmod(i, 10)
+    plan = dict(LEVELS[LATE_BASES[(k + decade * 2) % len(LATE_BASES)]])
+    plan["pieces"] = list(plan["pieces"])
+    # Each decade runs the motifs in its own order, so a motif comes back six levels or more
+    # after it was last seen.
+    if decade == 1:
+        plan = _mirrored(plan)
+    plan = MOTIFS[(k + (0, 3, 6)[decade]) % len(MOTIFS)][1](plan)
+    plan["pieces"] = sorted(plan["pieces"], key=lambda p: p[1])
+    return plan
+
+
+def all_plans():
+    return LEVELS + [late_plan(n) for n in range(len(LEVELS) + 1, LAST_LEVEL + 1)]
+
+
 # ---- building blocks ----------------------------------------------------------------------
 
 def mesh(kind, size, color, offset=None, **extra):
@@ -614,7 +705,9 @@ def finish_line_template():
 
 def pressure(number):
     """How much bigger than written the crowds of a level are: the curve's climb."""
-    return PRESSURE[number - 1]
+    if number <= len(PRESSURE):
+        return PRESSURE[number - 1]
+    return round(PRESSURE[-1] + LATE_PRESSURE_STEP * (number - len(PRESSURE)), 3)
 
 
 def spawn_distance(number):
@@ -647,7 +740,7 @@ def harsher(number, plan):
         return plan
     if value >= 0:
         return plan
-    value *= 1 + LOSS_GROWTH * (number - 5)
+    value *= 1 + LOSS_GROWTH * (min(number, CURVE_LEVELS) - 5)
     return (stat, float(round(value)) if stat == "power" else round(value, 1), adds)
 
 
@@ -658,9 +751,10 @@ def scaled(number, low, high):
 
 def build_level(number, plan, templates_dir=TEMPLATES_DIR):
     start = min(pressure(number), START_PRESSURE_MOST)
+    spawn_width = plan.get("spawnWidth", SPAWN_WIDTH)
     crowd = int(round(plan["crowd"][0] * start)), int(round(plan["crowd"][1] * start))
     delay = round(plan["delay"] / start, 3)
-    children = [track(plan["length"]), spawner(spawn_distance(number), SPAWN_WIDTH, crowd, delay)]
+    children = [track(plan["length"]), spawner(spawn_distance(number), spawn_width, crowd, delay)]
     counters = {}
     pieces = [(p[0], p[1], harsher(number, p[2]), harsher(number, p[3])) if p[0] == "gates" else p
               for p in plan["pieces"]]
@@ -707,7 +801,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     stale = []
     outputs = [(os.path.join(args.templates, "FinishLine.json"), finish_line_template())]
-    outputs += [(os.path.join(args.out, "Level%d.json" % n), build_level(n, plan, args.templates)) for n, plan in enumerate(LEVELS, 1)]
+    plans = all_plans()
+    outputs += [(os.path.join(args.out, "Level%d.json" % n), build_level(n, plan, args.templates)) for n, plan in enumerate(plans, 1)]
     for path, tree in outputs:
         text = compact_json.dumps(tree) + "\n"
         if args.check:
@@ -724,7 +819,7 @@ def main():
         for p in stale:
             print("out of date: " + p)
         return 1
-    print("%d levels and the finish line %s" % (len(LEVELS), "match" if args.check else "written"))
+    print("%d levels and the finish line %s" % (len(plans), "match" if args.check else "written"))
     return 0
 
 
