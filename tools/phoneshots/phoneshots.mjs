@@ -4,7 +4,7 @@
 // Needs a web build (bash scripts/build-web.sh) and Debian's Chromium.
 //
 // usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]
-//                                            [--only shop|gate|fail|late-fight]
+//                                            [--only shop|gate|setting-gate|fail|late-fight]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -15,7 +15,7 @@ import {
 
 const args = process.argv.slice(2);
 const USAGE = 'usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]\n' +
-  '                                            [--only shop|gate|fail|late-fight]\n' +
+  '                                            [--only shop|gate|setting-gate|fail|late-fight]\n' +
   'Writes phone-*.png, the names docs/screenshots uses.\n';
 if (args.includes('--help')) {
   process.stdout.write(USAGE);
@@ -170,6 +170,15 @@ try {
     await waitFor(page, (s) => s.panels.success || s.panels.fail, 'an end panel');
     await page.waitForTimeout(1300);
     await shot(page, 'panel-success.png');
+    await context.close();
+  }
+  // A setting gate ahead: level 6's first pair ("SET POWER =1" beside a gain) with the power a
+  // career has bought by then, so the setting gate is the loss it reads as.
+  if (wanted('setting-gate')) {
+    const { context, page, finger } = await open({ lastLevelNum: 6, incomeLevel: 3, powerLevel: 4, widthLevel: 3 });
+    await tap(page, finger, [195, 560]);
+    await waitFor(page, (s) => (s.gates || []).some((g) => !g.adds && g.ahead < 13), 'a setting gate 13 units ahead');
+    await shot(page, 'setting-gate.png');
     await context.close();
   }
   // 6. The fail panel: level 9 without steering loses.
