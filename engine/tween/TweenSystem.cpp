@@ -142,6 +142,7 @@ void TweenSystem::Advance(float scaledDt, float unscaledDt) {
   Compact();
   // Tweens made by callbacks during this tick wait for the next one.
   const size_t count = active_.size();
+  ++walking_;
   for (size_t i = 0; i < count; ++i) {
     TweenRecord& r = records_[active_[i]];
     if (!r.alive || r.paused) continue;
@@ -151,6 +152,7 @@ void TweenSystem::Advance(float scaledDt, float unscaledDt) {
     }
     Tick(r, r.unscaled ? unscaledDt : scaledDt);
   }
+  --walking_;
   Compact();
 }
 
@@ -427,12 +429,17 @@ int TweenSystem::KillTweensOf(const void* key, bool complete) {
   int n = 0;
   // Completion callbacks may start new tweens; only those running now are ended.
   const size_t count = active_.size();
+  ++walking_;
   for (size_t i = 0; i < count && i < active_.size(); ++i) {
     TweenRecord& r = records_[active_[i]];
     if (!r.alive || r.key != key) continue;
     ++n;
     Kill(r, complete);
   }
+  --walking_;
+  // Outside any walk the ended ones leave the list now: many kills and new tweens within one
+  // frame (a burst of clicks on one button) would otherwise each walk all the ones before.
+  if (walking_ == 0) Compact();
   return n;
 }
 

@@ -93,6 +93,9 @@ class TweenSystem : public Service, public StageHook {
   void Reserve(size_t records);
   // The most records alive at once so far, for the soak.
   size_t peakActive() const { return peakActive_; }
+  // Records in the list each walk goes through: the running ones and those ended since the
+  // list was last compacted.
+  size_t listed() const { return active_.size(); }
 
   World& world() { return world_; }
 
@@ -112,6 +115,7 @@ class TweenSystem : public Service, public StageHook {
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // in creation order
   std::vector<uint32_t> ending_;  // killed since the last compaction
+  int walking_ = 0;               // loops going through active_ now: none may compact it
   uint32_t rng_ = 0x9E3779B9u;
   size_t peakActive_ = 0;
 };

@@ -110,6 +110,22 @@ TEST_F(TweenTest, KillTweensOfEndsOnlyThatTargetsTweens) {
   }
 }
 
+// A burst within one frame (a script's thousand clicks on one button: each kills the card's
+// tween and starts another) walks only what is running, not every tween ended since the last
+// frame: the cost of the burst grows with its length, not with its square.
+TEST_F(TweenTest, KillsAndNewTweensWithinOneFrameKeepTheListShort) {
+  TweenSystem& tweens = world.Get<TweenSystem>();
+  DoMoveX(world.CreateObject("Other")->transform(), 4, 1);
+  for (int i = 0; i < 1000; ++i) {
+    KillTweensOf(target(), false);
+    DoScale(target(), 2.0f, 0.3f);
+  }
+  EXPECT_EQ(tweens.activeCount(), 2);
+  EXPECT_LE(tweens.listed(), 3u);
+  Run(0.5f);
+  EXPECT_NEAR(target().localScale().x, 2, 1e-4f) << "the last one ran";
+}
+
 TEST_F(TweenTest, ACompletionCanStartTheNextLegFromWhereTheFirstEnded) {
   // The smasher's bounce: each leg starts from the previous leg's end.
   target().SetPosition({0, 5, 0});

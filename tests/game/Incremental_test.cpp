@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "MoneyTestScene.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/combat/PlayerShootingController.h"
 
 using namespace game;
@@ -257,6 +258,25 @@ TEST_F(UpgradeScene, APressOnALockedCardSaysNoAndBuysNothing) {
   ButtonOf("Power").OnClickLocked();
   Step(0.2f);
   EXPECT_EQ(Sounds("deny"), 1);
+}
+
+// Presses in a row on a locked card (a script clicks a thousand times in one frame): one shake
+// runs at a time, so each press costs the same however many came before, and the card comes
+// back to where it stood.
+TEST_F(UpgradeScene, PressesInARowOnALockedCardShakeItOnceAtATime) {
+  Start();
+  Step(0.2f);
+  eng::Transform& card = Obj("/Canvas/Buttons/Power").transform();
+  const eng::Vec3 home = card.localPosition();
+  eng::TweenSystem& tweens = world->Get<eng::TweenSystem>();
+  const int before = tweens.activeCount();
+  for (int i = 0; i < 500; ++i) {
+    ButtonOf("Power").OnClickLocked();
+    if (i == 250) Step(0.05f);  // one press mid-shake
+  }
+  EXPECT_LE(tweens.activeCount(), before + 1);
+  Step(0.5f);
+  EXPECT_NEAR(card.localPosition().x, home.x, 1e-4f);
 }
 
 TEST_F(UpgradeScene, AComingSoonCardTakesNoMoneyWhateverTheBalance) {
