@@ -170,12 +170,14 @@ int main(int argc, char** argv) {
     size_t mostBusyCopies = 0;
     HandOutCounter handOuts;
     CoinWatch coins;
+    PoolGrowthWatch growth;
     int64_t mostHandOuts = 0, mostHandOutsLevel = 0;
     while (bot.levelsEnded() < o.levels) {
       const int64_t before = bot.levelsEnded();
       bot.StepFrame();
       handOuts.Observe(game.world());
       coins.Observe(game.world());
+      growth.Observe(game.world(), bot.levelsEnded() + 1);
       if (bot.levelsStarted() != startsSeen) {
         startsSeen = bot.levelsStarted();
         if (const int64_t n = handOuts.TakeCount(); n > mostHandOuts) {
@@ -263,6 +265,12 @@ int main(int argc, char** argv) {
     if (levelsWithBusyCopies > 0)
       std::printf("soak: %lld of %lld levels started with pooled copies still active (up to %zu)\n",
                   static_cast<long long>(levelsWithBusyCopies), static_cast<long long>(startsSeen), mostBusyCopies);
+    std::printf("soak: %s\n", growth.Text().c_str());
+    // The enemy pool is made at start for the longest level's turnover: growing at all, warm-up
+    // or not, means it is too small (or, with a copy held by nobody, that one was not returned).
+    if (growth.leaks() > 0) fail("an enemy copy stayed active with nobody holding it: not returned to the pool");
+    else if (growth.grownBy() > 0) fail("the enemy pool grew: a level handed out more copies than the pool holds "
+                                        "while its oldest enemy still chased");
     if (coins.stuck()) fail("a UI coin stayed in flight far longer than a flight lasts");
     std::printf("soak: UI coins: %zu made, %zu in flight at once at most\n", end.pools.count("UI coins") ? end.pools.at("UI coins") : size_t(0),
                 coins.mostInFlight());

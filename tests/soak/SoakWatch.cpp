@@ -12,6 +12,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/combat/EnemyController.h"
+#include "game/combat/EnemySpawnerController.h"
 #include "game/combat/PlayerShootingController.h"
 #include "game/economy/MoneyManager.h"
 #include "game/services/ObjectPooler.h"
@@ -88,6 +90,46 @@ void HandOutCounter::Observe(eng::World& world) {
 }
 
 int64_t HandOutCounter::TakeCount() { return std::exchange(count_, 0); }
+
+void PoolGrowthWatch::Observe(eng::World& world, int64_t level) {
+  auto* pooler = game::ObjectPooler::Instance;
+  if (!pooler) return;
+  auto it = pooler->poolDictionary.find("Enemy");
+  if (it == pooler->poolDictionary.end()) return;
+  const eng::RingQueue<eng::ObjectId>& ring = it->second;
+  size_t inUse = 0;
+  for (const eng::ObjectId id : ring)
+    if (eng::GameObject* o = world.Resolve(id); o && o->activeSelf()) ++inUse;
+  mostInUse_ = std::max(mostInUse_, inUse);
+  const size_t size = ring.size();
+  if (lastSize_ != 0 && size > lastSize_) {
+    grownBy_ += size - lastSize_;
+    ++growths_;
+    if (firstLevel_ < 0) firstLevel_ = level;
+    lastLevel_ = level;
+    eng::GameObject* front = ring.empty() ? nullptr : world.Resolve(ring.front());
+    auto* enemy = front ? front->GetComponent<game::EnemyController>() : nullptr;
+    bool listed = false;
+    if (auto* spawner = game::EnemySpawnerController::Instance; spawner && enemy)
+      for (game::EnemyController* e : spawner->GetEnemies()) listed = listed || e == enemy;
+    if (inUse >= size) ++allInUse_;
+    else if (front && front->activeSelf() && listed) ++aliveFront_;
+    else if (front && front->activeSelf() && enemy && enemy->IsDead()) ++dyingFront_;
+    else if (front && front->activeSelf()) ++orphanFront_;
+  }
+  lastSize_ = size;
+}
+
+std::string PoolGrowthWatch::Text() const {
+  if (growths_ == 0)
+    return "the enemy pool never grew (at most " + std::to_string(mostInUse_) + " copies in use at once)";
+  return "the enemy pool grew " + std::to_string(growths_) + " times by " + std::to_string(grownBy_) +
+         " copies, levels " + std::to_string(firstLevel_) + " to " + std::to_string(lastLevel_) + ": " +
+         std::to_string(allInUse_) + " with every copy in use (the level needs more at once), " +
+         std::to_string(aliveFront_) + " with the oldest copy still in the crowd, " + std::to_string(dyingFront_) +
+         " with it dying, " + std::to_string(orphanFront_) + " with it active and held by nobody (not returned); " +
+         "at most " + std::to_string(mostInUse_) + " in use at once";
+}
 
 void CoinWatch::Observe(eng::World& world) {
   auto* ui = game::UIManager::Instance;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/World.h"
@@ -45,6 +46,26 @@ class HandOutCounter {
  private:
   std::unordered_map<uint64_t, bool> wasActive_;
   int64_t count_ = 0;
+};
+
+// Why the enemy pool grows. The pool makes a copy whenever the copy at the front of its ring
+// is still active, so each growth is one of: every copy in use at once (the level needs more
+// than the pool holds), the front one still chasing in the crowd after a whole turn of the
+// ring (an enemy alive that long), the front one dying (its second of flattening), or the
+// front one active with nobody holding it: a copy not returned, a leak.
+class PoolGrowthWatch {
+ public:
+  void Observe(eng::World& world, int64_t level);
+  size_t grownBy() const { return grownBy_; }
+  size_t leaks() const { return orphanFront_; }
+  std::string Text() const;
+
+ private:
+  size_t lastSize_ = 0;
+  size_t grownBy_ = 0, growths_ = 0;
+  size_t allInUse_ = 0, aliveFront_ = 0, dyingFront_ = 0, orphanFront_ = 0;
+  size_t mostInUse_ = 0;
+  int64_t firstLevel_ = -1, lastLevel_ = -1;
 };
 
 // The UI coin pool is made at start-up and never grows; a coin that never landed would hold
