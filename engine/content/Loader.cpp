@@ -123,6 +123,23 @@ class Builder {
     ctx_.fixups.clear();
   }
 
+  // Names that are called by name (delayed calls, button bindings) checked once every
+  // reference is resolved: a misspelling is one line now, not silence when it fires.
+  void CheckNames() {
+    const TypeRegistry& registry = TypeRegistry::Get();
+    for (const auto& [c, file] : built_) {
+      const TypeInfo* ti = c->typeInfo();
+      if (!ti) continue;
+      ctx_.file = file;
+      if (const std::vector<std::string>* names = registry.CallsByName(ti->type))
+        for (const std::string& n : *names)
+          if (!ti->FindMethod(n))
+            ctx_.Error(c->gameObject().path(), ti->name, "has no method \"" + n + "\", which the game calls by name");
+      if (ti->checkLoaded) ti->checkLoaded(*c, ctx_);
+    }
+    built_.clear();
+  }
+
   int errors() const { return ctx_.errors; }
   LoadContext& ctx() { return ctx_; }
 
@@ -184,6 +201,7 @@ class Builder {
     }
     // Attached first (no callbacks inside a load), then its fields are read.
     Component* c = o.AddComponent(ti->create());
+    built_.push_back({c, ctx_.file});
     ctx_.object = &o;
     for (auto it = node.begin(); it != node.end(); ++it) {
       const std::string& key = it.key();
@@ -214,6 +232,11 @@ class Builder {
 
  private:
   LoadContext ctx_;
+  struct Built {
+    Component* component;
+    std::string file;
+  };
+  std::vector<Built> built_;
   int nestedTemplates_ = 0;
   std::vector<std::string> openTemplates_;
 };
@@ -230,6 +253,7 @@ GameObject* InstantiateImpl(const Prefab& prefab, Transform* parent, const Vec3*
     if (rot) root->transform().SetRotation(*rot);
   }
   b.ResolveReferences();
+  b.CheckNames();
   world->EndBatch();
   return root;
 }
@@ -465,6 +489,7 @@ int LoadSceneText(World& world, const std::string& text, const std::string& file
   for (const Json& node : *list)
     if (b.Build(node, nullptr)) ++made;
   b.ResolveReferences();
+  b.CheckNames();
   world.EndBatch();
   if (previous && previous != &world) previous->MakeCurrent();
   return made;

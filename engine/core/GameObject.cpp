@@ -57,6 +57,17 @@ bool GameObject::SendMessage(std::string_view method) {
   return any;
 }
 
+bool GameObject::HasMessageHandler(std::string_view method, const MethodArgument& argument) const {
+  for (const auto& c : components_) {
+    const TypeInfo* ti = c->typeInfo();
+    if (!ti) continue;
+    if (argument.kind == ArgumentKind::None ? ti->FindMethod(method) != nullptr
+                                            : ti->FindArgumentMethod(method, argument) != nullptr)
+      return true;
+  }
+  return false;
+}
+
 bool GameObject::SendMessage(std::string_view method, const MethodArgument& argument) {
   if (argument.kind == ArgumentKind::None) return SendMessage(method);
   bool any = false;

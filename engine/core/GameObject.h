@@ -75,6 +75,8 @@ class GameObject {
   // The same with one argument (a button's binding in content): only a method of that name
   // that takes this kind of argument is called. Returns whether any component had one.
   bool SendMessage(std::string_view method, const MethodArgument& argument);
+  // Whether SendMessage(method, argument) would find a component to call.
+  bool HasMessageHandler(std::string_view method, const MethodArgument& argument) const;
 
  private:
   friend class World;

@@ -29,6 +29,16 @@ bool TypeInfo::HasArgumentMethod(std::string_view n) const {
   return false;
 }
 
+bool TypeRegistry::AddCallByName(std::type_index type, std::string name) {
+  callsByName_[type].push_back(std::move(name));
+  return true;
+}
+
+const std::vector<std::string>* TypeRegistry::CallsByName(std::type_index type) const {
+  auto it = callsByName_.find(type);
+  return it == callsByName_.end() ? nullptr : &it->second;
+}
+
 bool TypeRegistry::AddStaticMethod(StaticMethodInfo m) {
   staticMethods_.push_back(std::move(m));
   return true;

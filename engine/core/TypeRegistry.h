@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -53,6 +54,9 @@ struct TypeInfo {
   std::vector<std::unique_ptr<FieldInfo>> fields;
   std::vector<MethodInfo> methods;
   std::vector<ArgumentMethodInfo> argumentMethods;
+  // Checks a component of this type once the load that made it has resolved every reference
+  // (a button's click bindings); each problem is one content error line.
+  std::function<void(const Component&, LoadContext&)> checkLoaded;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
@@ -77,13 +81,27 @@ class TypeRegistry {
                                            const MethodArgument& arg) const;
   bool HasStaticMethod(std::string_view className, std::string_view name) const;
 
+  // Methods that code calls by name on a type (a delayed call): checked against the type's
+  // methods whenever a load makes a component of it, so a misspelling is found at load.
+  bool AddCallByName(std::type_index type, std::string name);
+  const std::vector<std::string>* CallsByName(std::type_index type) const;
+
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
   // Every component of every copy a load makes is looked up by name: a hash, not a walk.
   std::unordered_map<std::string_view, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::vector<StaticMethodInfo> staticMethods_;
+  std::unordered_map<std::type_index, std::vector<std::string>> callsByName_;
 };
+
+// Declares, beside the code that calls them by name, the methods of T it calls:
+//   const bool kChecked = eng::CalledByName<UIManager>({kShowSuccessPanel, kShowFailPanel});
+template <class T>
+bool CalledByName(std::initializer_list<const char*> names) {
+  for (const char* n : names) TypeRegistry::Get().AddCallByName(typeid(T), n);
+  return true;
+}
 
 // Registers static operations of a class with no object, for content to bind by name.
 //   void GameManager::RateUs();  ->  eng::StaticMethod("GameManager", "RateUs", &GameManager::RateUs)

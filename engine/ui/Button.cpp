@@ -22,6 +22,24 @@ void Button::Reflect(TypeBuilder<Button>& t) {
   t.Field("interactable", &Button::interactable)
       .Field("onClick", &Button::onClick)
       .Method("Click", &Button::Click);
+  t.info().checkLoaded = [](const Component& c, LoadContext& ctx) { static_cast<const Button&>(c).CheckBindings(ctx); };
+}
+
+void Button::CheckBindings(LoadContext& ctx) const {
+  const std::string where = gameObject().path();
+  for (size_t i = 0; i < onClick.size(); ++i) {
+    const ButtonBinding& b = onClick[i];
+    const std::string field = "Button.onClick[" + std::to_string(i) + "]";
+    const char* kind = ArgumentKindName(b.argument.kind);
+    if (!b.className.empty()) {
+      if (!TypeRegistry::Get().FindStaticMethod(b.className, b.method, b.argument))
+        ctx.Error(where, field, "there is no static " + b.className + "." + b.method + " taking " + kind);
+    } else if (b.target && !b.target->HasMessageHandler(b.method, b.argument)) {
+      // (A target path that did not resolve is already a line of its own.)
+      ctx.Error(where, field,
+                "no component of " + b.target->path() + " has the method \"" + b.method + "\" taking " + kind);
+    }
+  }
 }
 
 void Button::Click() {

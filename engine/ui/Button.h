@@ -10,6 +10,8 @@
 
 namespace eng {
 
+struct LoadContext;
+
 // One click binding set in content: a method registered by name on the target object's
 // components ({"target": "../../UIManager", "method": "OnClickRestartBtn"}), or a static
 // operation of a class with no object ({"class": "GameManager", "method": "RateUs"}); either
@@ -46,6 +48,8 @@ class Button : public Component, public IPointerClickHandler {
 
   void OnPointerClick(const PointerEventData& e) override;
   void OnCreated() override;
+  // Each binding that names no method its target (or class) has: one content error line.
+  void CheckBindings(LoadContext& ctx) const;
 
  private:
   void RememberTargets();

@@ -4,6 +4,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,6 +22,9 @@
 namespace game {
 
 ENG_REGISTER_COMPONENT(EnemyController);
+namespace {
+const bool kRestartCallChecked = eng::CalledByName<EnemyController>({called_by_name::kStartMovement});
+}  // namespace
 
 void EnemyController::Reflect(eng::TypeBuilder<EnemyController>& t) {
   t.Field("ownCollider", &EnemyController::ownCollider)
@@ -70,7 +74,7 @@ void EnemyController::OnObjectSpawn() {
   // say) may still run; they must not reach the new life.
   eng::KillTweensOf(transform(), false);
   if (visualTransform) eng::KillTweensOf(*visualTransform, false);
-  CancelInvoke("StartMovement");
+  CancelInvoke(called_by_name::kStartMovement);
   ++life_;
 
   dead = false;
@@ -152,8 +156,8 @@ void EnemyController::OnTriggerEnter(eng::Collider& other) {
   if (o.CompareTag(tags::kEnemy) && o.transform().position().z >= transform().position().z) {
     // Only the one behind waits; a second bump within the pause starts it again.
     stop = true;
-    CancelInvoke("StartMovement");
-    Invoke("StartMovement", kBumpPause);
+    CancelInvoke(called_by_name::kStartMovement);
+    Invoke(called_by_name::kStartMovement, kBumpPause);
   }
 }
 

@@ -33,4 +33,14 @@ inline constexpr char kLevelFailed[] = "LevelFailed";
 inline constexpr char kPanelButton[] = "PanelButton";
 }  // namespace sound_tags
 
+// Methods the game calls by name after a delay; each call site declares its names with
+// eng::CalledByName, so a load that makes the component checks them against its methods.
+namespace called_by_name {
+inline constexpr char kShowSuccessPanel[] = "ShowSuccessPanel";
+inline constexpr char kShowFailPanel[] = "ShowFailPanel";
+inline constexpr char kPlayLeftConfetti[] = "PlayLeftConfetti";
+inline constexpr char kPlayRightConfetti[] = "PlayRightConfetti";
+inline constexpr char kStartMovement[] = "StartMovement";
+}  // namespace called_by_name
+
 }  // namespace game

@@ -26,6 +26,8 @@
 
 namespace game {
 namespace {
+const bool kPanelCallsChecked =
+    eng::CalledByName<UIManager>({called_by_name::kShowSuccessPanel, called_by_name::kShowFailPanel});
 
 // A scene without one of the managers is broken content; the step that needs it is skipped
 // rather than taking the game down.
@@ -89,7 +91,7 @@ void GameManager::PlayerFinished() {
   With(PlayerShootingController::Instance, [](PlayerShootingController& m) { m.DisableAllSmashers(); });
   With(CameraController::Instance, [](CameraController& m) { m.PlayConfettiFXs(); });
   With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kLevelWon); });
-  With(UIManager::Instance, [](UIManager& m) { m.Invoke("ShowSuccessPanel", 1.5f); });
+  With(UIManager::Instance, [](UIManager& m) { m.Invoke(called_by_name::kShowSuccessPanel, 1.5f); });
   SaveSystem<int32_t>::Save("lastLevelNum", NextLevelNumber(level));
   SaveStore::PushNow();  // a level's end: everything saved goes to storage now
   if (tarvelOn) eng::Platform::publisherAnalytics().LevelCompleted(level);
@@ -108,7 +110,7 @@ void GameManager::PlayerFailed() {
   eng::Log("Failed");
   With(UIManager::Instance, [](UIManager& m) {
     m.FlashFailure();
-    m.Invoke("ShowFailPanel", 0.5f);
+    m.Invoke(called_by_name::kShowFailPanel, 0.5f);
   });
   With(PlayerVisualController::Instance, [](PlayerVisualController& m) { m.KnockDown(); });
   With(SoundManager::Instance, [](SoundManager& m) { m.PlaySoon(sound_tags::kLevelFailed); });

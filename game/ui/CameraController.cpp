@@ -1,13 +1,19 @@
 #include "game/ui/CameraController.h"
 
 #include "engine/content/Reflect.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/platform/Platform.h"
+#include "game/common/Tags.h"
 
 namespace game {
 
 ENG_REGISTER_COMPONENT(CameraController);
+namespace {
+const bool kConfettiCallsChecked = eng::CalledByName<CameraController>(
+    {called_by_name::kPlayLeftConfetti, called_by_name::kPlayRightConfetti});
+}  // namespace
 
 void CameraController::Reflect(eng::TypeBuilder<CameraController>& t) {
   t.Field("leftConfettiFX", &CameraController::leftConfettiFX)
@@ -25,12 +31,12 @@ void CameraController::OnDestroyed() {
 void CameraController::PlayConfettiFXs() {
   if (world().random().Range(0, 2) == 1) {
     PlayLeftConfetti();
-    Invoke("PlayRightConfetti", 0.25f);
-    Invoke("PlayLeftConfetti", 0.5f);
+    Invoke(called_by_name::kPlayRightConfetti, 0.25f);
+    Invoke(called_by_name::kPlayLeftConfetti, 0.5f);
   } else {
     PlayRightConfetti();
-    Invoke("PlayLeftConfetti", 0.25f);
-    Invoke("PlayRightConfetti", 0.5f);
+    Invoke(called_by_name::kPlayLeftConfetti, 0.25f);
+    Invoke(called_by_name::kPlayRightConfetti, 0.5f);
   }
   randomizedConffettiFXs = true;
 }
@@ -42,8 +48,8 @@ void CameraController::Burst(eng::ParticleSystem* fx, const char* method) {
   if (randomizedConffettiFXs) Invoke(method, world().random().Range(2.0f, 3.0f));
 }
 
-void CameraController::PlayLeftConfetti() { Burst(leftConfettiFX, "PlayLeftConfetti"); }
-void CameraController::PlayRightConfetti() { Burst(rightConfettiFX, "PlayRightConfetti"); }
+void CameraController::PlayLeftConfetti() { Burst(leftConfettiFX, called_by_name::kPlayLeftConfetti); }
+void CameraController::PlayRightConfetti() { Burst(rightConfettiFX, called_by_name::kPlayRightConfetti); }
 
 void CameraController::ResetCamera() {
   StopConfettiVFXs();
@@ -57,8 +63,8 @@ void CameraController::ResetCamera() {
 
 void CameraController::StopConfettiVFXs() {
   randomizedConffettiFXs = false;
-  CancelInvoke("PlayRightConfetti");
-  CancelInvoke("PlayLeftConfetti");
+  CancelInvoke(called_by_name::kPlayRightConfetti);
+  CancelInvoke(called_by_name::kPlayLeftConfetti);
 }
 
 }  // namespace game

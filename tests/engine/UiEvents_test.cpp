@@ -230,6 +230,14 @@ TEST_F(UiEventsTest, ButtonCallsItsContentBindingsByName) {
           {"target": "/Manager", "method": "Ping"}]}]}]}]})",
                            "hud.json");
   ASSERT_EQ(made, 2);
+  // The wrong name is found at load, one content error line; the click still says so too.
+  int atLoad = 0;
+  for (const std::string& line : LogLines())
+    atLoad += line.rfind("content error: hud.json: Hud/Retry: Button.onClick[1]:", 0) == 0 &&
+              line.find("NoSuchMethod") != std::string::npos;
+  EXPECT_EQ(atLoad, 1);
+  EXPECT_EQ(LogLines().size(), 1u);
+  ClearLog();
   auto* recorder = world.Find("Manager")->GetComponent<enginetest::Recorder>();
   GameObject* retry = world.Find("Hud/Retry");
   ASSERT_NE(retry, nullptr);
