@@ -53,7 +53,7 @@ class EnemyController : public eng::Component, public IPooledObject {
   float maxSpeed = 10;
   std::vector<eng::Vec2> layerSpeeds{{5.75f, 6.5f}};
   std::vector<float> layerDistances{10};
-  float horizotnalMovementDist = 5;
+  float horizotnalMovementDist = 5; // spelling kept: saved content and callers use it
   std::vector<float> speeds;
   bool dead = false;
   bool stop = false;

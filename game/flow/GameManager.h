@@ -13,7 +13,7 @@ class GameManager {
   enum class GameType { WithShooter = 0, WithoutShooter = 1 };
 
   // When true, level events also go to the publisher's analytics service.
-  static inline bool tarvelOn = true;
+  static inline bool tarvelOn = true; // spelling kept: saved content and callers use it
 
   static GamePhase GetGamePhase() { return gamePhase; }
   static bool CompareGamePhase(GamePhase phase) { return gamePhase == phase; }

@@ -24,7 +24,7 @@ class SaveSystem {
   static T Load(std::string_view name, const T& nullVal);
 
   // Each T has its own switch and extension.
-  static inline bool isSaveSystenOn = true;
+  static inline bool isSaveSystenOn = true; // spelling kept: saved content and callers use it
   static inline std::string extensionName = "vexil";
 };
 

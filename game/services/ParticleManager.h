@@ -38,7 +38,7 @@ class ParticleManager : public eng::Component {
   void Play(const std::string& tag, eng::Vec3 pos);
   void Play(const std::string& tag, eng::Vec3 pos, eng::Vec3 euler);
   void Play(const std::string& tag, eng::Vec3 localPos, eng::Transform* parent);
-  void ResetParicles();
+  void ResetParicles(); // spelling kept: saved content and callers use it
   // Stops every registered effect and removes its live particles: nothing of one level's
   // kills is left showing on the next.
   void ClearAll();

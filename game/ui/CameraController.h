@@ -30,7 +30,7 @@ class CameraController : public eng::Component {
 
   eng::ParticleSystem* leftConfettiFX = nullptr;
   eng::ParticleSystem* rightConfettiFX = nullptr;
-  bool randomizedConffettiFXs = false;
+  bool randomizedConffettiFXs = false; // spelling kept: saved content and callers use it
 };
 
 }  // namespace game

@@ -55,7 +55,7 @@ class UIManager : public eng::Component {
   void SetAreaNameText(const std::string& areaName);
   void OpenFocuser();
   void CloseFocuser();
-  void OpenFocuser(eng::Vec3 pos, bool ancharedPos);
+  void OpenFocuser(eng::Vec3 pos, bool ancharedPos); // spelling kept: saved content and callers use it
   void SetTutorialText(const std::string& message, bool enabled);
   void SetPlayerLevelTracker(float normalizedXP, int levelNum);
   void CloseCooldownLock(int index);
@@ -80,7 +80,7 @@ class UIManager : public eng::Component {
   void SetActiveChooseButton(bool val);
   void SetOwnedText(bool val);
   void SetCompletionText(float completionRate);
-  void SetMonenyEarnedText(float moneyVal);
+  void SetMonenyEarnedText(float moneyVal); // spelling kept: saved content and callers use it
   void UpdateTotalMoneyText(float totalMoney);
 
   // Conversions through the scene's main camera. Screen points are pixels, origin
@@ -153,7 +153,7 @@ class UIManager : public eng::Component {
   eng::GameObject* failBG = nullptr;
   eng::RectTransform* failPanel = nullptr;
   std::vector<eng::GameObject*> cooldownLocks;
-  eng::GameObject* incrementalbButtonsParent = nullptr;
+  eng::GameObject* incrementalbButtonsParent = nullptr; // spelling kept: saved content and callers use it
   eng::RectTransform* joystick_outer = nullptr;
   eng::RectTransform* joystick_inner = nullptr;
   std::vector<eng::UIImage*> fuelFilledBars;
