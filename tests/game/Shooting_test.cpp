@@ -189,6 +189,28 @@ TEST_F(ShootingFixture, ShootMakesAListedCopyAtTheSpawnPointUnderTheLevel) {
   EXPECT_EQ(m->GetEnemyCountToSmash(), 2);  // the template's count until armed
 }
 
+// Against a level loaded as in play, not the manager's own answer: the smasher goes under the
+// level's root and dies with it.
+TEST_F(ShootingFixture, SmashersAreThrownIntoTheLoadedLevelAndDieWithIt) {
+  folders.WriteContent("Levels/Level1", R"({"name": "Level1", "components": [{"type": "Level"}]})");
+  ASSERT_EQ(eng::LoadSceneText(*world, R"({"name": "LevelManager", "components": [{"type": "LevelManager", "levelCount": 1}]})",
+                               "scene.json"),
+            1);
+  PlayerShootingController* s = MakeShooter();
+  world->Step(1.0f / 60);  // the first run loads the level
+  eng::GameObject* level = nullptr;
+  for (eng::Transform* r : world->roots())
+    if (r->gameObject().name() == "Level1") level = &r->gameObject();
+  ASSERT_NE(level, nullptr);
+  s->Shoot();
+  ASSERT_EQ(Smashers().size(), 1u);
+  const eng::ObjectId smasher = Smashers()[0]->gameObject().id();
+  EXPECT_EQ(Smashers()[0]->transform().parent(), &level->transform());
+  game::LevelManager::Instance->RestartLevel();
+  world->Step(1.0f / 60);
+  EXPECT_EQ(world->Resolve(smasher), nullptr) << "the smasher outlived its level";
+}
+
 // Copies made with the level are thrown first, each once, as fresh copies would be (placed at
 // the spawn point, listed, armed 0.1 s later); a throw past them builds its own copy.
 TEST_F(ShootingFixture, PreparedSmashersAreThrownOnceEachThenCopiesAreBuilt) {

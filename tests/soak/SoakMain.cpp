@@ -236,6 +236,21 @@ int main(int argc, char** argv) {
       if (end.tweenRecords > baseline.tweenRecords)
         fail("tween records grew after the warm-up: " + std::to_string(baseline.tweenRecords) + " -> " +
              std::to_string(end.tweenRecords));
+      // Judged at any length: what a level leaves behind piles up from the first levels. The
+      // count moves with the size of the level in play (up to about a third between the
+      // shipped levels); a level's objects kept each level is many times that.
+      if (double(end.components) > 1.5 * double(baseline.components))
+        fail("components grew after the warm-up: " + std::to_string(baseline.components) + " -> " +
+             std::to_string(end.components));
+      {
+        const double heapNow = HeapMegabytes();
+        if (heapNow > 2 + 1.5 * baselineHeap) {
+          char text[160];
+          std::snprintf(text, sizeof text, "heap in use grew from %.2f to %.2f MB after the warm-up", baselineHeap,
+                        heapNow);
+          fail(text);
+        }
+      }
       // Allocator noise is a few megabytes; a leak of a level's worth each level is far more.
       const double grown = ResidentMegabytes() - baselineRss;
       if (o.levels < kLevelsToJudgeMemory) {

@@ -13,6 +13,8 @@ status 1.
   tools/mutate/mutate.py enemy spawner    # entries whose name holds one of these words
   tools/mutate/mutate.py --keep DIR       # reuse (or make) DIR as the scratch copy, so a
                                           # second run only rebuilds what changed
+  tools/mutate/mutate.py --check-list     # only: every entry's text occurs exactly once in
+                                          # its file (the suite runs this)
 """
 import argparse
 import json
@@ -96,14 +98,32 @@ def build_and_test(build: Path, program: str, jobs: int, log: Path, test_filter=
     return 1, failed or ["(the program failed: " + ("timed out" if code == 124 else f"exit {code}") + ")"]
 
 
+def check_list(entries):
+    """An entry whose text no longer occurs (or occurs twice) plants nothing: the code moved on."""
+    bad = 0
+    for e in entries:
+        path = REPO / e["file"]
+        hits = path.read_text().count(e["original"]) if path.is_file() else -1
+        if hits != 1:
+            bad += 1
+            where = "no such file" if hits < 0 else f"found {hits} times"
+            print(f"{e['name']}: the original text in {e['file']}: {where}", file=sys.stderr)
+    print(f"{len(entries) - bad} of {len(entries)} entries find their text exactly once")
+    return 1 if bad else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("words", nargs="*", help="run only the entries whose name holds one of these")
     ap.add_argument("--keep", metavar="DIR", help="scratch folder to reuse between runs (kept afterwards)")
     ap.add_argument("-j", "--jobs", type=int, default=6)
+    ap.add_argument("--check-list", action="store_true",
+                    help="check that every entry's original text occurs exactly once in its file, and stop")
     args = ap.parse_args()
 
     entries = json.loads(LIST.read_text())
+    if args.check_list:
+        return check_list(entries)
     if args.words:
         entries = [e for e in entries if any(w in e["name"] for w in args.words)]
     if not entries:
