@@ -56,7 +56,7 @@ bool GameApp::Start(const AppOptions& o, std::string& error) {
   // The scene keeps its frame-rate display hidden; --show-fps turns it on.
   if (o.showFps) {
     if (eng::GameObject* fps = world_->Find("Canvas/SafeArea/FPSCounter")) fps->SetActive(true);
-    else eng::Log("error: --show-fps: the scene has no Canvas/SafeArea/FPSCounter");
+    else eng::Log(eng::LogLevel::Error, "error: --show-fps: the scene has no Canvas/SafeArea/FPSCounter");
   }
   return true;
 }

@@ -13,7 +13,7 @@ namespace shell {
 namespace {
 
 void ReportGlfwError(int code, const char* message) {
-  eng::Logf("window: GLFW error 0x%x: %s", unsigned(code), message ? message : "");
+  eng::Logf(eng::LogLevel::Error, "window: GLFW error 0x%x: %s", unsigned(code), message ? message : "");
 }
 
 Window* Owner(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }

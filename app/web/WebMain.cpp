@@ -241,7 +241,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
 
 // Emscripten sends stdout to console.log and stderr to console.error: plain log lines
 // ("loaded", the shooting speed) are not errors.
-static void ConsoleLogSink(std::string_view line, bool isError) {
+static void ConsoleLogSink(std::string_view line, eng::LogLevel level) {
+  const bool isError = level == eng::LogLevel::Error;
   std::fprintf(isError ? stderr : stdout, "%.*s\n", int(line.size()), line.data());
   if (!isError) std::fflush(stdout);
 }

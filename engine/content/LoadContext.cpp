@@ -9,7 +9,7 @@ void LoadContext::Error(const std::string& objectPath, const std::string& field,
   std::string line = "content error: " + file + ": " + (objectPath.empty() ? "(root)" : objectPath);
   if (!field.empty()) line += ": " + field;
   line += ": " + what;
-  Log(line);
+  Log(LogLevel::Error, line);
 }
 
 }  // namespace eng

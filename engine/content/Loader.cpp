@@ -296,7 +296,7 @@ Prefab LoadPrefab(const std::string& resourcesPath) {
     data->file = "Resources/" + resourcesPath + ".json";
     data->root = Json::parse(text, nullptr, false);
     if (data->root.is_discarded() || !data->root.is_object()) {
-      Log("content error: " + data->file + ": (root): not a JSON object");
+      Log(LogLevel::Error, "content error: " + data->file + ": (root): not a JSON object");
     } else {
       result.data = data;
     }
@@ -466,7 +466,7 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent, Vec3 worldPosit
 int LoadSceneText(World& world, const std::string& text, const std::string& file) {
   Json root = Json::parse(text, nullptr, false);
   if (root.is_discarded()) {
-    Log("content error: " + file + ": (root): not valid JSON");
+    Log(LogLevel::Error, "content error: " + file + ": (root): not valid JSON");
     return -1;
   }
   const Json* list = &root;
@@ -478,7 +478,7 @@ int LoadSceneText(World& world, const std::string& text, const std::string& file
     list = &wrapped;
   }
   if (!list->is_array()) {
-    Log("content error: " + file + ": (root): expected an object or {\"objects\": [...]}");
+    Log(LogLevel::Error, "content error: " + file + ": (root): expected an object or {\"objects\": [...]}");
     return -1;
   }
   World* previous = World::Current();
@@ -498,7 +498,7 @@ int LoadSceneText(World& world, const std::string& text, const std::string& file
 int LoadSceneFile(World& world, const std::string& file) {
   std::string text, reason;
   if (!ReadFileText(file, text, &reason)) {
-    Log("content error: " + file + ": cannot read the file (" + reason + ")");
+    Log(LogLevel::Error, "content error: " + file + ": cannot read the file (" + reason + ")");
     return -1;
   }
   return LoadSceneText(world, text, file);

@@ -360,7 +360,7 @@ void World::Invoke(Component* c, std::string_view method, float delay) {
   const TypeInfo* ti = c->typeInfo();
   const MethodInfo* m = ti ? ti->FindMethod(method) : nullptr;
   if (!m) {
-    Logf("error: %s has no method \"%.*s\" to call", c->owner_->path().c_str(), int(method.size()),
+    Logf(LogLevel::Error, "error: %s has no method \"%.*s\" to call", c->owner_->path().c_str(), int(method.size()),
          method.data());
     return;
   }

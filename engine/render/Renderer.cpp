@@ -153,7 +153,7 @@ bool Renderer::FinishInit() {
       return false;
     }
   if (GLenum err = glGetError(); err != GL_NO_ERROR) {
-    Logf("render: GL error 0x%04x while setting up", unsigned(err));
+    Logf(LogLevel::Error, "render: GL error 0x%04x while setting up", unsigned(err));
     Shutdown();
     return false;
   }

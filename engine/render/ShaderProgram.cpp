@@ -20,7 +20,7 @@ bool CheckShader(const char* label, GLuint shader) {
   glGetShaderiv(shader, GL_SHADER_TYPE, &type);
   char log[1024] = {};
   glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  Logf("render: %s %s shader did not compile: %s", label,
+  Logf(LogLevel::Error, "render: %s %s shader did not compile: %s", label,
        type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
   return false;
 }
@@ -52,7 +52,7 @@ bool FinishProgram(const char* label, GLuint program) {
   if (compiled) {
     char log[1024] = {};
     glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    Logf("render: %s program did not link: %s", label, log);
+    Logf(LogLevel::Error, "render: %s program did not link: %s", label, log);
   }
   glDeleteProgram(program);
   return false;

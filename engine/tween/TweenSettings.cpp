@@ -17,7 +17,7 @@ constexpr int32_t kMostRecords = 100000;
 
 void TweenSettings::OnCreated() {
   if (capacity < 0 || capacity > kMostRecords) {
-    Logf("error: %s: TweenSettings capacity %d is outside 0..%d; the records are made as needed",
+    Logf(LogLevel::Error, "error: %s: TweenSettings capacity %d is outside 0..%d; the records are made as needed",
          gameObject().path().c_str(), capacity, kMostRecords);
     return;
   }

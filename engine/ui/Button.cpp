@@ -57,16 +57,16 @@ void Button::Click() {
       continue;
     }
     if (!b.target) {
-      Logf("ui error: button %s: a click binding has no target", where.c_str());
+      Logf(LogLevel::Error, "ui error: button %s: a click binding has no target", where.c_str());
       continue;
     }
     // The target may have been destroyed since the load: check its id, never the pointer.
     if (!w.IsAlive(b.target, b.targetId)) {
-      Logf("ui error: button %s: the target of \"%s\" is gone", where.c_str(), b.method.c_str());
+      Logf(LogLevel::Error, "ui error: button %s: the target of \"%s\" is gone", where.c_str(), b.method.c_str());
       continue;
     }
     if (!b.target->SendMessage(b.method, b.argument))
-      Logf("ui error: button %s: no component of %s has the method \"%s\" taking %s", where.c_str(),
+      Logf(LogLevel::Error, "ui error: button %s: no component of %s has the method \"%s\" taking %s", where.c_str(),
            b.target->path().c_str(), b.method.c_str(), ArgumentKindName(b.argument.kind));
   }
   for (auto& l : listeners)
@@ -76,7 +76,7 @@ void Button::Click() {
 void Button::CallStatic(const ButtonBinding& b, const std::string& where) {
   const StaticMethodInfo* m = TypeRegistry::Get().FindStaticMethod(b.className, b.method, b.argument);
   if (!m) {
-    Logf("ui error: button %s: there is no static %s.%s taking %s", where.c_str(), b.className.c_str(),
+    Logf(LogLevel::Error, "ui error: button %s: there is no static %s.%s taking %s", where.c_str(), b.className.c_str(),
          b.method.c_str(), ArgumentKindName(b.argument.kind));
     return;
   }

@@ -65,11 +65,11 @@ void DoorController::OnFirstRun() {
   const bool negative = changeVal < 0;
   for (const DoorElements& e : doorElements) {
     if (!e.renderer) {
-      eng::Logf("error: %s: a door element has no renderer", gameObject().path().c_str());
+      eng::Logf(eng::LogLevel::Error, "error: %s: a door element has no renderer", gameObject().path().c_str());
       continue;
     }
     if (e.materialIndex != 0) {
-      eng::Logf("error: %s: materialIndex %d names no colour slot (a renderer has only slot 0)",
+      eng::Logf(eng::LogLevel::Error, "error: %s: materialIndex %d names no colour slot (a renderer has only slot 0)",
                 gameObject().path().c_str(), e.materialIndex);
       continue;
     }
@@ -81,7 +81,7 @@ void DoorController::OnFirstRun() {
     if (type >= 0 && size_t(type) < typeStrings.size())
       typeText->SetText(typeStrings[size_t(type)]);
     else
-      eng::Logf("error: %s: typeStrings has no label for door type %d", gameObject().path().c_str(), type);
+      eng::Logf(eng::LogLevel::Error, "error: %s: typeStrings has no label for door type %d", gameObject().path().c_str(), type);
   }
   // An adding gate shows the change with its sign; a setting gate shows the value the stat
   // becomes, after "=", since a sign on it would promise a gain or a loss it may not make.

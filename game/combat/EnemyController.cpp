@@ -63,7 +63,7 @@ void EnemyController::OnCreated() {
   if (layerDistances.size() > layerSpeeds.size()) {
     static bool reported = false;  // one line for the whole crowd, not one per copy
     if (!reported)
-      eng::Logf("error: %s: %zu layerDistances but only %zu layerSpeeds; distances without a speed are ignored",
+      eng::Logf(eng::LogLevel::Error, "error: %s: %zu layerDistances but only %zu layerSpeeds; distances without a speed are ignored",
                 gameObject().path().c_str(), layerDistances.size(), layerSpeeds.size());
     reported = true;
   }
@@ -137,7 +137,7 @@ void EnemyController::OnTriggerEnter(eng::Collider& other) {
     eng::Transform* root = o.transform().parent();
     SmasherController* smasher = root ? root->gameObject().GetComponent<SmasherController>() : nullptr;
     if (!smasher) {
-      eng::Logf("error: %s: a \"Smasher\" collider whose parent has no SmasherController", o.path().c_str());
+      eng::Logf(eng::LogLevel::Error, "error: %s: a \"Smasher\" collider whose parent has no SmasherController", o.path().c_str());
       return;
     }
     if (smasher->OnHitEnemy()) {

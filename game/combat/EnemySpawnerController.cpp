@@ -76,7 +76,7 @@ void EnemySpawnerController::OnDestroyed() {
 
 void EnemySpawnerController::SetEnemyCountInChase() {
   if (currentIndex < 0 || size_t(currentIndex) >= enemyCountsInChase.size()) {
-    eng::Logf("error: EnemySpawnerController: stage %d has no entry in enemyCountsInChase", currentIndex);
+    eng::Logf(eng::LogLevel::Error, "error: EnemySpawnerController: stage %d has no entry in enemyCountsInChase", currentIndex);
     return;
   }
   currentEnemyCountInChase = DrawCount(world(), enemyCountsInChase[size_t(currentIndex)]);
@@ -108,7 +108,7 @@ eng::Routine EnemySpawnerController::Spawning(int32_t count) {
       if (currentIndex >= 0 && size_t(currentIndex) < enemySpawnDelays.size())
         delay = enemySpawnDelays[size_t(currentIndex)];
       else
-        eng::Logf("error: EnemySpawnerController: stage %d has no entry in enemySpawnDelays", currentIndex);
+        eng::Logf(eng::LogLevel::Error, "error: EnemySpawnerController: stage %d has no entry in enemySpawnDelays", currentIndex);
       co_await eng::WaitSeconds(delay);
     }
   }
@@ -118,7 +118,7 @@ void EnemySpawnerController::Spawn() {
   ObjectPooler* pooler = Required(ObjectPooler::Instance, "ObjectPooler");
   if (!pooler) return;
   if (!spawnArea) {
-    if (!reportedNoArea_) eng::Logf("error: %s: no spawnArea; no enemies are spawned", gameObject().path().c_str());
+    if (!reportedNoArea_) eng::Logf(eng::LogLevel::Error, "error: %s: no spawnArea; no enemies are spawned", gameObject().path().c_str());
     reportedNoArea_ = true;
     return;
   }
@@ -127,7 +127,7 @@ void EnemySpawnerController::Spawn() {
   if (!object) return;
   EnemyController* enemy = object->GetComponent<EnemyController>();
   if (!enemy) {
-    eng::Log("error: EnemySpawnerController: the \"Enemy\" pool handed out an object without EnemyController");
+    eng::Log(eng::LogLevel::Error, "error: EnemySpawnerController: the \"Enemy\" pool handed out an object without EnemyController");
     return;
   }
   spawnedEnemies.push_back({enemy, object->id()});

@@ -20,7 +20,7 @@ void ObstacleButtonController::OnTriggerEnter(eng::Collider& other) {
   if (tweenAnim)
     tweenAnim->Play();
   else
-    eng::Logf("error: %s: no tweenAnim to play", gameObject().path().c_str());
+    eng::Logf(eng::LogLevel::Error, "error: %s: no tweenAnim to play", gameObject().path().c_str());
   gameObject().SetActive(false);
 }
 

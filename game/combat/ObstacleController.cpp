@@ -19,7 +19,7 @@ void ObstacleController::OnTriggerEnter(eng::Collider& other) {
   if (!other.gameObject().CompareTag(tags::kEnemy)) return;
   EnemyController* enemy = other.gameObject().GetComponent<EnemyController>();
   if (!enemy) {
-    eng::Logf("error: %s: a collider tagged \"Enemy\" has no EnemyController", other.gameObject().path().c_str());
+    eng::Logf(eng::LogLevel::Error, "error: %s: a collider tagged \"Enemy\" has no EnemyController", other.gameObject().path().c_str());
     return;
   }
   if (!jumpToDie) {
@@ -28,7 +28,7 @@ void ObstacleController::OnTriggerEnter(eng::Collider& other) {
     enemy->JumpToDie(jumpPos->position());
   } else {
     // Without a landing point the throw cannot happen; the obstacle still kills.
-    eng::Logf("error: %s: jumpToDie is set but jumpPos is not", gameObject().path().c_str());
+    eng::Logf(eng::LogLevel::Error, "error: %s: jumpToDie is set but jumpPos is not", gameObject().path().c_str());
     enemy->Die();
   }
 }

@@ -133,11 +133,11 @@ void MoneyManager::Send3dMoneyObjectsToUI(float moneyVal, std::vector<eng::Vec3>
   // Without a point to burst from there is nothing to place; without a template nothing to
   // show. Both would otherwise fault in the routine.
   if (comingPositions.empty()) {
-    eng::Log("error: MoneyManager: a money explosion needs at least one position");
+    eng::Log(eng::LogLevel::Error, "error: MoneyManager: a money explosion needs at least one position");
     return;
   }
   if (!moneyPrefab_3d) {
-    eng::Log("error: MoneyManager: a money explosion needs moneyPrefab_3d");
+    eng::Log(eng::LogLevel::Error, "error: MoneyManager: a money explosion needs moneyPrefab_3d");
     return;
   }
   StartRoutine(PlayMoneyExplosion(moneyVal, std::move(comingPositions)));

@@ -15,7 +15,7 @@ std::set<std::string>& Reported() {
 }  // namespace
 
 void ReportMissing(const char* what) {
-  if (Reported().insert(what).second) eng::Logf("error: missing in the scene: %s", what);
+  if (Reported().insert(what).second) eng::Logf(eng::LogLevel::Error, "error: missing in the scene: %s", what);
 }
 
 void ForgetReportedMissing() { Reported().clear(); }

@@ -87,13 +87,13 @@ void LevelManager::EnsureFinishLine(eng::GameObject& level, int n) {
     farthest = std::max(farthest, t->position().z + kFinishBeyondLast);
     for (eng::Transform* c : t->children()) open.push_back(c);
   }
-  eng::Logf("content error: Resources/%s.json: %s: FinishController: a level needs a finish line; one is placed at z %g",
+  eng::Logf(eng::LogLevel::Error, "content error: Resources/%s.json: %s: FinishController: a level needs a finish line; one is placed at z %g",
             TemplatePath(n).c_str(), level.path().c_str(), double(farthest));
   if (eng::Prefab finish = eng::LoadPrefab(kFinishLineTemplate)) {
     const eng::Vec3 at{level.transform().position().x, level.transform().position().y, farthest};
     eng::Instantiate(finish, &level.transform(), at, level.transform().rotation());
   } else {
-    eng::Log(std::string("error: no finish line template at \"") + kFinishLineTemplate + "\"");
+    eng::Log(eng::LogLevel::Error, std::string("error: no finish line template at \"") + kFinishLineTemplate + "\"");
   }
 }
 
@@ -134,16 +134,16 @@ void LevelManager::LoadLevel(bool restart) {
     for (int k = 1; k <= levelCount && k <= kMostTemplatesTried && !copy; ++k)
       if (k != n && (copy = CopyTemplate(k))) n = k;
     if (!copy) {
-      eng::Log("error: no level template at \"" + wanted + "\" nor any other of the " + std::to_string(levelCount) +
+      eng::Log(eng::LogLevel::Error, "error: no level template at \"" + wanted + "\" nor any other of the " + std::to_string(levelCount) +
                "; there is no level to play");
       if (UIManager::Instance) UIManager::Instance->ShowNoLevelToPlay();
       return;
     }
-    eng::Log("error: no level template at \"" + wanted + "\"; \"" + TemplatePath(n) + "\" plays instead");
+    eng::Log(eng::LogLevel::Error, "error: no level template at \"" + wanted + "\"; \"" + TemplatePath(n) + "\" plays instead");
   }
   currentLevel = copy->GetComponent<Level>();
   copy->SetActive(true);
-  if (!currentLevel) eng::Log("error: level template \"" + TemplatePath(n) + "\" has no Level at its root");
+  if (!currentLevel) eng::Log(eng::LogLevel::Error, "error: level template \"" + TemplatePath(n) + "\" has no Level at its root");
   EnsureFinishLine(*copy, n);
   lastPlayedLevelNum = n;
   // The level's smashers are made with it, so a throw does not build one in its frame.

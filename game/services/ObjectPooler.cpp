@@ -36,7 +36,7 @@ void ObjectPooler::OnCreated() {
     if (poolDictionary.count(pool.tag)) {
       // Tags are keys: a second pool under one tag would make requests ambiguous. The pools
       // listed after it are not built either, so the mistake shows at once in play.
-      eng::Logf("error: ObjectPooler: two pools have the tag \"%s\"; it and the pools after it are not built",
+      eng::Logf(eng::LogLevel::Error, "error: ObjectPooler: two pools have the tag \"%s\"; it and the pools after it are not built",
                 pool.tag.c_str());
       return;
     }

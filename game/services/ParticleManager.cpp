@@ -26,7 +26,7 @@ void ParticleManager::OnCreated() {
     if (p.particles.empty()) continue;
     if (particlePool.count(p.tag)) {
       // Tags must be unique: registration stops at the first repeat.
-      eng::Log("error: ParticleManager: the tag \"" + p.tag + "\" is used twice; later groups are not registered");
+      eng::Log(eng::LogLevel::Error, "error: ParticleManager: the tag \"" + p.tag + "\" is used twice; later groups are not registered");
       break;
     }
     particlePool[p.tag] = p.particles;

@@ -31,7 +31,7 @@ void SoundManager::OnCreated() {
   for (const Sound& s : sounds) {
     if (clipPool.count(s.tag)) {
       // Tags must be unique: registration stops at the first repeat.
-      eng::Log("error: SoundManager: the tag \"" + s.tag + "\" is used twice; later sounds are not registered");
+      eng::Log(eng::LogLevel::Error, "error: SoundManager: the tag \"" + s.tag + "\" is used twice; later sounds are not registered");
       break;
     }
     clipPool[s.tag] = s.clip;

@@ -244,7 +244,7 @@ void UIManager::OpenFocuser(eng::Vec3 pos, bool ancharedPos) {
 void UIManager::CloseCooldownLock(int index) {
   if (cooldownLocks.empty()) return;
   if (index < 0 || size_t(index) >= cooldownLocks.size()) {
-    eng::Logf("error: UIManager: no cooldown lock %d (there are %zu)", index, cooldownLocks.size());
+    eng::Logf(eng::LogLevel::Error, "error: UIManager: no cooldown lock %d (there are %zu)", index, cooldownLocks.size());
     return;
   }
   SetShown(cooldownLocks[size_t(index)], false);
@@ -373,7 +373,7 @@ void UIManager::FloatMoneyText(eng::Vec3 worldPos, float moneyAmount) {
     eng::DoBlendableMoveBy(rect, {0, 100, 0}, 1.0f).SetEase(eng::Easing::Linear).SetDelay(0.25f);
     eng::DoScale(rect, 0.0f, 0.25f).SetEase(eng::Easing::Linear).SetDelay(1.5f);
   } else {
-    eng::Log("error: UIManager: the floating money texts and their rects must pair up, every one assigned");
+    eng::Log(eng::LogLevel::Error, "error: UIManager: the floating money texts and their rects must pair up, every one assigned");
   }
   if (++currentFloatingMoneyTextIndex >= int(floatingMoneyTexts.size())) currentFloatingMoneyTextIndex = 0;
 }
@@ -393,7 +393,7 @@ void UIManager::FloatXpText(float xpVal, eng::Vec3 worldPos) {
     eng::DoBlendableMoveBy(rect, {0, 100, 0}, 1.0f).SetEase(eng::Easing::Linear).SetDelay(0.25f);
     eng::DoFade(text, 0.0f, 1.0f).SetEase(eng::Easing::Linear).SetDelay(0.25f);
   } else {
-    eng::Log("error: UIManager: the floating XP texts and their rects must pair up, every one assigned");
+    eng::Log(eng::LogLevel::Error, "error: UIManager: the floating XP texts and their rects must pair up, every one assigned");
   }
   if (++currentFloatingXpTextIndex >= int(floatingXpTextRectTransforms.size()))
     currentFloatingXpTextIndex = 0;
@@ -408,7 +408,7 @@ eng::RectTransform* UIManager::SpawnCoin() {
   if (!copy) return nullptr;
   eng::RectTransform* rect = copy->GetComponent<eng::RectTransform>();
   if (!rect) {
-    eng::Log("error: UIManager: the coin template has no RectTransform at its root");
+    eng::Log(eng::LogLevel::Error, "error: UIManager: the coin template has no RectTransform at its root");
     world().Destroy(copy);
   }
   return rect;

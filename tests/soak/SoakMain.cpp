@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
       }
       // The log keeps every line by design; the bot reads the errors and then lets them go,
       // so its own reading does not show up as growth.
-      for (const std::string& line : eng::LogLines())
-        if (line.find("error") != std::string::npos) ++errorLines[line];
+      for (size_t i = 0; i < eng::LogLines().size(); ++i)
+        if (eng::LogLevels()[i] == eng::LogLevel::Error) ++errorLines[eng::LogLines()[i]];
       eng::ClearLog();
       const int64_t level = bot.levelsEnded();
       if (level % o.reportEvery == 0 || (level == warmup && !haveBaseline)) {
