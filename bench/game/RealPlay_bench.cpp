@@ -6,25 +6,33 @@
 //
 // Two kinds of play:
 //   shipped levels: levels 1, 2, ... from a fresh save, as they ship (--levels N);
-//   fixed crowds:   level 20 with its crowd held at N enemies (--crowds 25,50,...): the
-//                   spawner's counts set to N, its delays to 0.02 s, its crowd raisers taken
-//                   out, and the player's starting power and width raised to what a player at
-//                   level 20 has bought (--power, --width), in a copy of the content made for
-//                   the run; the level is played --plays times in a row.
+//   held crowds:    the level with the levels' largest crowd, its crowd held at N enemies
+//                   (--crowds 25,50,...; "largest" is the levels' largest crowd, read from
+//                   them), in a copy of the content made for the run (HeldCrowd.h): one spawn
+//                   a frame, the runner out of the crowd's reach, the starting power and width
+//                   of a player who reached that level (--power, --width). Each play fills the
+//                   crowd first; only the frames after it is full and before the finish line
+//                   are measured (at most --frames of them), so a row measures the crowd it
+//                   names. A row whose mean live count is more than 10 % under its name fails
+//                   the run (exit 1). The level is played --plays times in a row.
+// Beside every figure: the live enemies (mean, least) and the overlapping pairs of colliders
+// after each frame (mean, most).
 // The first level (or play) is the warm-up: its figures are printed apart. A level load (the
 // press of NEXT or RETRY) is not a frame; its allocations are printed apart too.
 //
-//   bench_game_play [--levels N] [--crowds A,B,...] [--plays N] [--saves on|off] [--seed N]
-//                   [--trap-allocations] [--expect-no-allocations]
+//   bench_game_play [--levels N] [--crowds A,B,...|none] [--plays N] [--frames N] [--saves on|off]
+//                   [--seed N] [--trap-allocations] [--expect-no-allocations]
 //
 // --expect-no-allocations makes the run fail (exit 1) when any frame after the warm-up
 // allocated: the suite runs a short play so.
 //
 // Content comes from $GAME_CONTENT_DIR, else the folder the build was made from.
 //
-// The same seed gives the same play: the "play" line (frames, wins, fails, money) lets two
-// builds show that they played the same game. bench/game/compare.sh runs this benchmark built
-// from an older commit and from this tree, alternately, and prints the ratio.
+// The same seed gives the same play: the "play" and "crowd" lines (frames, wins, fails, money,
+// live enemies and pairs) let two builds show that they played the same game.
+// bench/game/compare.sh runs this benchmark built from an older commit and from this tree,
+// alternately, and prints the ratio; under callgrind it counts the measured frames of the
+// plays after the warm-up, the calls of bench::StepMeasuredFrame.
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,14 +41,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "AllocCounter.h"
+#include "HeldCrowd.h"
 #include "LoadAverage.h"
 #include "PlayBot.h"
 #include "app/common/AppOptions.h"
@@ -48,19 +54,34 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "game/combat/EnemySpawnerController.h"
 #include "game/economy/MoneyManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveSystem.h"
 
+namespace bench {
+// A measured frame of a play after the warm-up, apart from every other frame so that callgrind
+// can count just these (--toggle-collect=bench::StepMeasuredFrame*).
+__attribute__((noinline)) void StepMeasuredFrame(eng::HeadlessDriver& driver) {
+  driver.StepFrame();
+  asm volatile("");  // not folded into the caller
+}
+}  // namespace bench
+
 namespace {
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
+using game::GameManager;
+
+constexpr int kLargestCrowd = -1;  // "largest" in --crowds
+constexpr double kHeldShare = 0.9;  // a row's mean live count at least this share of its name
 
 struct Options {
   int levels = 20;
-  std::vector<int> crowds{25, 50, 100, 200, 400};
+  std::vector<int> crowds{25, 50, 100, kLargestCrowd, 200, 400, 800};
   int plays = 3;
+  int64_t frames = 0;  // measured frames a held-crowd play at most (0: to the finish line)
   bool saves = true;
   uint64_t seed = 7;
   bool trap = false;
@@ -72,8 +93,16 @@ struct Options {
 struct Frames {
   std::vector<double> micros;
   std::vector<size_t> allocations;
+  std::vector<int> live;     // enemies listed by the spawner after the frame
+  std::vector<size_t> pairs;  // colliders overlapping after the frame
   size_t loadAllocations = 0;
   int loads = 0;
+
+  double MeanLive() const {
+    double sum = 0;
+    for (int l : live) sum += l;
+    return live.empty() ? 0 : sum / double(live.size());
+  }
 
   void Print(const char* label) const {
     if (micros.empty()) {
@@ -95,6 +124,11 @@ struct Frames {
         "(%zu in %zu frames); %d loads, %zu allocations in them\n",
         label, n, sorted[n / 2], sorted[std::min(n - 1, n * 99 / 100)], sorted.back(), sum / double(n),
         double(allocs) / double(n), allocs, allocating, loads, loadAllocations);
+    double pairSum = 0;
+    for (size_t p : pairs) pairSum += double(p);
+    std::printf("  %-9s live enemies mean %.1f, least %d; overlapping pairs mean %.1f, most %zu\n", "", MeanLive(),
+                *std::min_element(live.begin(), live.end()), pairSum / double(pairs.size()),
+                *std::max_element(pairs.begin(), pairs.end()));
   }
 };
 
@@ -107,107 +141,6 @@ std::string MakeTempDir(const char* name) {
   return pattern;
 }
 
-json ReadJson(const fs::path& p) {
-  std::ifstream in(p);
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    std::fprintf(stderr, "game play: cannot read %s\n", p.c_str());
-    std::exit(2);
-  }
-  return j;
-}
-
-void WriteJson(const fs::path& p, const json& j) {
-  std::ofstream out(p);
-  out << j.dump();
-}
-
-// Visits every object of a tree; `f` returns false to take the object out of its parent.
-template <class F>
-void KeepObjects(json& o, F&& f) {
-  if (!o.contains("children")) return;
-  json kept = json::array();
-  for (json& c : o["children"])
-    if (f(c)) {
-      KeepObjects(c, f);
-      kept.push_back(c);
-    }
-  o["children"] = kept;
-}
-
-bool HasComponent(const json& o, const char* type) {
-  if (o.contains("components"))
-    for (const json& c : o["components"])
-      if (c.value("type", "") == type) return true;
-  return false;
-}
-
-// A held crowd is refilled at once after every kill, and a level 20 played well kills several
-// hundred: the crowd's copies several times over, and room for the kills besides.
-constexpr int kEnemiesPerHeldEnemy = 8;
-constexpr int kEnemiesForKills = 1000;
-constexpr int kTweensPerHeldEnemy = 2;
-constexpr int kTweensBesideTheCrowd = 256;
-
-// A copy of the content where the only level is level 20 with its crowd held at `crowd`.
-std::string MakeCrowdContent(const std::string& from, int crowd, int power, float width) {
-  const fs::path to = MakeTempDir("bench_game_play_content");
-  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  json level = ReadJson(to / "Resources/Levels/Level20.json");
-  KeepObjects(level, [&](json& o) {
-    if (HasComponent(o, "EnemySpawnCountChanger")) return false;
-    if (o.contains("components"))
-      for (json& c : o["components"])
-        if (c.value("type", "") == "EnemySpawnerController")
-        {
-          for (json& range : c["enemyCountsInChase"]) range = json::array({crowd, crowd + 1});
-          // Quick enough that the crowd fills within seconds and a kill is replaced at once.
-          for (json& delay : c["enemySpawnDelays"]) delay = 0.02;
-        }
-    return true;
-  });
-  WriteJson(to / "Resources/Levels/Level1.json", level);
-  // A player who reaches level 20 has bought upgrades: the starting power and width they give.
-  json player = ReadJson(to / "Resources/Templates/Player.json");
-  std::function<void(json&)> upgrade = [&](json& o) {
-    if (o.contains("components"))
-      for (json& c : o["components"])
-        if (c.value("type", "") == "PlayerShootingController") {
-          c["startingPower"] = power;
-          c["startingWidth"] = width;
-        }
-    if (o.contains("children"))
-      for (json& c : o["children"]) upgrade(c);
-  };
-  upgrade(player);
-  WriteJson(to / "Resources/Templates/Player.json", player);
-  json scene = ReadJson(to / "scene.json");
-  // The pools sized for the crowd, as the shipped ones are for the shipped levels: enough
-  // enemies that a level's turnover never reaches a copy still in play (the pool would grow
-  // by one copy per request then), and tween records for every enemy's tweens at once.
-  const int enemies = crowd * kEnemiesPerHeldEnemy + kEnemiesForKills;
-  const int tweens = crowd * kTweensPerHeldEnemy + kTweensBesideTheCrowd;
-  std::function<void(json&)> setCount = [&](json& o) {
-    if (o.contains("components"))
-      for (json& c : o["components"]) {
-        const std::string type = c.value("type", "");
-        if (type == "LevelManager") c["levelCount"] = 1;
-        if (type == "ObjectPooler")
-          for (json& pool : c["pools"])
-            if (pool.value("tag", "") == "Enemy") pool["size"] = std::max(pool.value("size", 0), enemies);
-        if (type == "TweenSettings") c["capacity"] = std::max(c.value("capacity", 0), tweens);
-      }
-    if (o.contains("children"))
-      for (json& c : o["children"]) setCount(c);
-  };
-  if (scene.contains("objects"))
-    for (json& o : scene["objects"]) setCount(o);
-  else
-    setCount(scene);
-  WriteJson(to / "scene.json", scene);
-  return to.string();
-}
-
 void SetSaves(bool on) {
   game::SaveSystem<int32_t>::isSaveSystenOn = on;
   game::SaveSystem<float>::isSaveSystenOn = on;
@@ -217,12 +150,19 @@ void SetSaves(bool on) {
 
 struct Play {
   Frames warmup, measured;
+  Frames other;  // held crowds: frames of the later plays while filling and after the finish line
   int wins = 0, fails = 0;
   float money = 0;
 };
 
-// Plays until `levelsDone` levels have ended (won or lost) or the frame cap.
-Play RunPlay(const Options& o, const std::string& contentDir, int levelsDone) {
+int LiveEnemies() {
+  auto* spawner = game::EnemySpawnerController::Instance;
+  return spawner ? int(spawner->EnemyCount()) : 0;
+}
+
+// Plays until `levelsDone` levels have ended (won or lost) or the frame cap. With `crowd` > 0
+// a frame of a later play is measured only once the crowd is full and before the finish line.
+Play RunPlay(const Options& o, const std::string& contentDir, int levelsDone, int crowd) {
   const std::string dataDir = MakeTempDir("bench_game_play_data");
   Play play;
   {
@@ -239,26 +179,42 @@ Play RunPlay(const Options& o, const std::string& contentDir, int levelsDone) {
       std::exit(2);
     }
     bench::PlayBot bot(game);
+    eng::PhysicsSystem& physics = game.world().Get<eng::PhysicsSystem>();
     int ended = 0;
+    bool filled = false;        // this play's crowd has been full
+    int64_t measuredHere = 0;   // measured frames of this play
     const int64_t frameCap = int64_t(levelsDone) * 150 * 60;  // 150 s a level at most
     for (int64_t f = 0; f < frameCap && ended < levelsDone && !bot.stuck(); ++f) {
-      Frames& into = ended == 0 ? play.warmup : play.measured;
       const size_t beforeLoad = bench::AllocationCount();
+      Frames& before = ended == 0 ? play.warmup : crowd > 0 ? play.other : play.measured;
       if (bot.BeforeFrame()) {
-        into.loadAllocations += bench::AllocationCount() - beforeLoad;
-        ++into.loads;
+        before.loadAllocations += bench::AllocationCount() - beforeLoad;
+        ++before.loads;
+        filled = false;
+        measuredHere = 0;
         if (++ended == levelsDone) break;
       }
-      Frames& now = ended == 0 ? play.warmup : play.measured;
+      const bool running = GameManager::GetGamePhase() == GameManager::GamePhase::Running;
+      if (crowd > 0 && running && LiveEnemies() >= crowd) filled = true;
+      if (crowd > 0 && running && filled && o.frames > 0 && measuredHere >= o.frames) {
+        GameManager::PlayerFailed();  // enough frames: the play ends here, RETRY starts the next
+        continue;
+      }
+      const bool measure = ended > 0 && (crowd == 0 || (running && filled));
+      Frames& now = ended == 0 ? play.warmup : measure ? play.measured : play.other;
+      if (crowd > 0 && running && filled) ++measuredHere;
       if (o.trap && ended > 0) bench::TrapAllocations(true);
-      const size_t before = bench::AllocationCount();
+      const size_t allocsBefore = bench::AllocationCount();
       const auto start = std::chrono::steady_clock::now();
-      game.driver().StepFrame();
+      if (measure) bench::StepMeasuredFrame(game.driver());
+      else game.driver().StepFrame();
       const auto end = std::chrono::steady_clock::now();
-      const size_t allocs = bench::AllocationCount() - before;
+      const size_t allocs = bench::AllocationCount() - allocsBefore;
       bench::TrapAllocations(false);
       now.micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
       now.allocations.push_back(allocs);
+      now.live.push_back(LiveEnemies());
+      now.pairs.push_back(physics.contactCount());
     }
     if (bot.stuck()) std::fprintf(stderr, "game play: the bot found no panel button\n");
     play.wins = bot.wins();
@@ -280,9 +236,11 @@ size_t Allocations(const Frames& f) {
 void PrintPlay(const char* what, const Play& p) {
   std::printf("%s\n", what);
   p.warmup.Print("warm-up");
+  if (!p.other.micros.empty()) p.other.Print("unmeasured");
   p.measured.Print("measured");
-  std::printf("  play: %zu frames, %d won, %d lost, money %.1f\n", p.warmup.micros.size() + p.measured.micros.size(),
-              p.wins, p.fails, double(p.money));
+  std::printf("  play: %zu frames, %d won, %d lost, money %.1f\n",
+              p.warmup.micros.size() + p.other.micros.size() + p.measured.micros.size(), p.wins, p.fails,
+              double(p.money));
   std::fflush(stdout);
 }
 
@@ -291,9 +249,13 @@ bool ParseList(const char* s, std::vector<int>& out) {
   std::stringstream in(s);
   std::string item;
   while (std::getline(in, item, ',')) {
+    if (item == "largest") {
+      out.push_back(kLargestCrowd);
+      continue;
+    }
     char* end = nullptr;
     const long v = std::strtol(item.c_str(), &end, 10);
-    if (item.empty() || *end || v < 1 || v > 5000) return false;
+    if (item.empty() || *end || v < 1 || v > 2000) return false;
     out.push_back(int(v));
   }
   return true;
@@ -315,6 +277,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     char* end = nullptr;
     if (flag == "--levels") o.levels = int(std::strtol(v, &end, 10));
     else if (flag == "--plays") o.plays = int(std::strtol(v, &end, 10));
+    else if (flag == "--frames") o.frames = std::strtoll(v, &end, 10);
     else if (flag == "--seed") o.seed = std::strtoull(v, &end, 10);
     else if (flag == "--power") o.power = int(std::strtol(v, &end, 10));
     else if (flag == "--width") o.width = std::strtof(v, &end);
@@ -329,7 +292,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else return false;
     if (!end || *end) return false;
   }
-  return o.levels >= 0 && o.plays >= 2;
+  return o.levels >= 0 && o.plays >= 2 && o.frames >= 0;
 }
 
 }  // namespace
@@ -338,8 +301,8 @@ int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: bench_game_play [--levels N] [--crowds A,B,...|none] [--plays N>=2] [--saves on|off] "
-                 "[--seed N] [--trap-allocations] [--expect-no-allocations]\n");
+                 "usage: bench_game_play [--levels N] [--crowds A,B,...|largest|none] [--plays N>=2] [--frames N] "
+                 "[--saves on|off] [--seed N] [--trap-allocations] [--expect-no-allocations]\n");
     return 2;
   }
   eng::SetLogEcho(false);
@@ -348,23 +311,42 @@ int main(int argc, char** argv) {
   std::printf("game play: saves %s, seed %llu, a frame is 1/60 s of game time\n", o.saves ? "on" : "off",
               (unsigned long long)o.seed);
   size_t allocatedAfterWarmUp = 0;
+  int rowsUnderName = 0;
   const std::string content = eng::ContentRoot();  // $GAME_CONTENT_DIR, else the build's
   std::printf("game play: content from %s\n", content.c_str());
   if (o.levels > 0) {
     char what[160];
     std::snprintf(what, sizeof what, "shipped levels from level 1, %d levels played:", o.levels);
-    const Play play = RunPlay(o, content, o.levels);
+    const Play play = RunPlay(o, content, o.levels, 0);
     PrintPlay(what, play);
     allocatedAfterWarmUp += Allocations(play.measured);
   }
-  for (int crowd : o.crowds) {
-    const std::string crowdContent = MakeCrowdContent(content, crowd, o.power, o.width);
+  std::string largestLevel;
+  const int largest = o.crowds.empty() ? 0 : bench::LevelsLargestCrowd(content, largestLevel);
+  if (!o.crowds.empty())
+    std::printf("game play: the levels' largest crowd is %d (%s); the held crowds play that level\n", largest,
+                largestLevel.c_str());
+  for (int asked : o.crowds) {
+    const int crowd = asked == kLargestCrowd ? largest : asked;
+    if (crowd < 1) continue;
+    bench::HeldCrowdOptions ho;
+    ho.crowd = crowd;
+    ho.power = o.power;
+    ho.width = o.width;
+    const std::string crowdContent = bench::MakeHeldCrowdContent(content, ho);
     eng::ClearPrefabCache();  // templates are cached by path, and every crowd has its own Level1
-    char what[160];
-    std::snprintf(what, sizeof what, "level 20, crowd held at %d, played %d times:", crowd, o.plays);
-    const Play play = RunPlay(o, crowdContent, o.plays);
+    char what[200];
+    std::snprintf(what, sizeof what, "%s, crowd held at %d%s, played %d times:", largestLevel.c_str(), crowd,
+                  asked == kLargestCrowd ? " (the levels' largest)" : "", o.plays);
+    const Play play = RunPlay(o, crowdContent, o.plays, crowd);
     PrintPlay(what, play);
-    allocatedAfterWarmUp += Allocations(play.measured);
+    allocatedAfterWarmUp += Allocations(play.measured) + Allocations(play.other);
+    const double live = play.measured.MeanLive();
+    if (play.measured.micros.empty() || live < kHeldShare * crowd) {
+      std::printf("  FAILED: the crowd held at %d had a mean of %.1f live enemies in %zu measured frames "
+                  "(at least %.0f expected)\n", crowd, live, play.measured.micros.size(), kHeldShare * crowd);
+      ++rowsUnderName;
+    }
     std::error_code ec;
     fs::remove_all(crowdContent, ec);
   }
@@ -372,6 +354,10 @@ int main(int argc, char** argv) {
   if (o.expectNone && allocatedAfterWarmUp > 0) {
     std::fprintf(stderr, "game play: %zu allocations in frames after the warm-up (none expected); "
                  "--trap-allocations shows where\n", allocatedAfterWarmUp);
+    return 1;
+  }
+  if (rowsUnderName > 0) {
+    std::fprintf(stderr, "game play: %d crowd rows held fewer enemies than they name\n", rowsUnderName);
     return 1;
   }
   return 0;

@@ -4,14 +4,17 @@
 # are measured by the same method and play the same game), built optimised, and then the two
 # binaries run by turns on the same play. Both read the older commit's content, so the play is
 # the same unless game logic changed. Prints each round, the medians and new/old, and with
-# --callgrind the instructions per frame of each (valgrind; not disturbed by the machine's load).
+# --callgrind the instructions per measured frame of each (valgrind; not disturbed by the
+# machine's load): one run per crowd row of the bench arguments' --crowds, both sides, the
+# second play's measured frames (bench::StepMeasuredFrame), and the last row over the one before.
 #
 #   bash bench/game/compare.sh [--base COMMIT] [--rounds N] [--callgrind] [-- bench arguments]
 #
-# Default: --base 82467f9, 5 rounds, bench arguments --levels 0 --crowds 200 --plays 3 --saves off.
+# Default: --base 5cf7c3e, 5 rounds, bench arguments --levels 0 --crowds 200 --plays 3 --saves off.
+# The figures before and after the crowd work: --callgrind -- --levels 0 --crowds largest,200,400,800 ...
 set -euo pipefail
 
-base=82467f9
+base=5cf7c3e
 rounds=5
 callgrind=0
 bench_args=(--levels 0 --crowds 200 --plays 3 --saves off)
@@ -66,21 +69,49 @@ om=$(median "${old_means[@]}"); nm=$(median "${new_means[@]}")
 omed=$(median "${old_meds[@]}"); nmed=$(median "${new_meds[@]}")
 echo "compare: median of rounds: base mean $om us, this tree $nm us, new/old $(awk "BEGIN { printf \"%.3f\", $nm / $om }");" \
   "frame medians $omed and $nmed us, new/old $(awk "BEGIN { printf \"%.3f\", $nmed / $omed }")"
-echo "compare: plays (must match for the same play):"
-grep "play:" "$old_tree/last-run.txt" | grep -v "game play" | sort | uniq -c
-if [ "$(grep "play:" "$old_tree/last-run.txt" | grep -v "game play" | sort -u | wc -l)" -gt 1 ]; then
+plays() { grep -e "play:" -e "live enemies" "$1" | grep -v "game play" | sort | uniq -c; }
+echo "compare: plays (must match for the same play; each line counted over both sides' rounds):"
+plays "$old_tree/last-run.txt"
+if plays "$old_tree/last-run.txt" | awk -v r=$((2 * rounds)) '$1 != r { bad = 1 } END { exit !bad }'; then
   echo "compare: the plays differ: the game's logic changed since $base, so the ratios compare different plays"
 fi
 echo "compare: load average $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
 
 if ((callgrind)); then
-  for side in base new; do
-    bin=$old_bin; [ "$side" = new ] && bin=$new_bin
-    out="$old_tree/callgrind.$side"
-    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='eng::HeadlessDriver::StepFrame()' \
-      "$bin" "${bench_args[@]}" >"$out.txt" 2>"$out.log"
-    ir=$(callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
-    frames=$(awk '/play:/ && !/game play/ { s += $2 } END { print s }' "$out.txt")
-    echo "callgrind $side: $ir instructions in $frames frames (all plays, warm-up included): $(awk "BEGIN { printf \"%.0f\", $ir / $frames }") per frame"
+  # The crowd rows of the bench arguments, each run alone on both sides, in parallel.
+  crowds=200
+  for ((i = 0; i < ${#bench_args[@]}; i++)); do
+    [ "${bench_args[$i]}" = --crowds ] && crowds="${bench_args[$((i + 1))]}"
+  done
+  IFS=, read -r -a rows <<<"$crowds"
+  for row in "${rows[@]}"; do
+    for side in base new; do
+      bin=$old_bin; [ "$side" = new ] && bin=$new_bin
+      out="$old_tree/callgrind.$side.$row"
+      valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='bench::StepMeasuredFrame*' \
+        "$bin" --levels 0 --crowds "$row" --plays 2 --saves off >"$out.txt" 2>"$out.log" &
+    done
+  done
+  wait
+  per_frame() {  # instructions per measured frame of the second play
+    local ir frames
+    ir=$(callgrind_annotate "$1" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+    frames=$(awk '/^  measured/ { print $2 }' "$1.txt")
+    awk -v ir="$ir" -v f="$frames" 'BEGIN { printf "%.0f %d", ir / f, f }'
+  }
+  echo "callgrind: instructions per measured frame (the second play of each row; load average $(cut -d' ' -f1-3 /proc/loadavg))"
+  last_base=0; last_new=0; prev_row=""
+  for row in "${rows[@]}"; do
+    read -r b bf <<<"$(per_frame "$old_tree/callgrind.base.$row")"
+    read -r n nf <<<"$(per_frame "$old_tree/callgrind.new.$row")"
+    live_b=$(awk '/^  measured/ { m = 1; next } m && /live enemies/ { print $4; exit }' "$old_tree/callgrind.base.$row.txt")
+    live_n=$(awk '/^  measured/ { m = 1; next } m && /live enemies/ { print $4; exit }' "$old_tree/callgrind.new.$row.txt")
+    printf 'callgrind crowd %-8s base %9d (%d frames, live %s)  this tree %9d (%d frames, live %s)  new/base %.3f\n' \
+      "$row" "$b" "$bf" "${live_b%,}" "$n" "$nf" "${live_n%,}" "$(awk "BEGIN { print $n / $b }")"
+    if [ -n "$prev_row" ]; then
+      printf 'callgrind %s/%s: base %.2f, this tree %.2f\n' "$row" "$prev_row" \
+        "$(awk "BEGIN { print $b / $last_base }")" "$(awk "BEGIN { print $n / $last_new }")"
+    fi
+    last_base=$b; last_new=$n; prev_row=$row
   done
 fi

@@ -1,0 +1,185 @@
+#include "HeldCrowd.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::string MakeTempDir(const char* name) {
+  std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "held crowd: cannot make a temporary folder\n");
+    std::exit(2);
+  }
+  return pattern;
+}
+
+json ReadJson(const fs::path& p) {
+  std::ifstream in(p);
+  json j = json::parse(in, nullptr, false);
+  if (j.is_discarded()) {
+    std::fprintf(stderr, "held crowd: cannot read %s\n", p.c_str());
+    std::exit(2);
+  }
+  return j;
+}
+
+void WriteJson(const fs::path& p, const json& j) {
+  std::ofstream out(p);
+  out << j.dump();
+}
+
+// Every component of a tree of objects (a template, or a scene's list of objects).
+void ForEachComponent(json& o, const std::function<void(json&)>& f) {
+  if (o.is_array()) {
+    for (json& c : o) ForEachComponent(c, f);
+    return;
+  }
+  if (!o.is_object()) return;
+  if (o.contains("components"))
+    for (json& c : o["components"]) f(c);
+  if (o.contains("children")) ForEachComponent(o["children"], f);
+  if (o.contains("objects")) ForEachComponent(o["objects"], f);
+}
+
+// Visits every object of a tree; `f` returns false to take the object out of its parent.
+template <class F>
+void KeepObjects(json& o, F&& f) {
+  if (!o.contains("children")) return;
+  json kept = json::array();
+  for (json& c : o["children"])
+    if (f(c)) {
+      KeepObjects(c, f);
+      kept.push_back(c);
+    }
+  o["children"] = kept;
+}
+
+bool HasComponent(const json& o, const char* type) {
+  if (o.contains("components"))
+    for (const json& c : o["components"])
+      if (c.value("type", "") == type) return true;
+  return false;
+}
+
+// The most a count range can draw: the game rounds a uniform draw from the range.
+int MostOf(const json& range) {
+  if (!range.is_array() || range.size() != 2 || !range[1].is_number()) return 0;
+  return int(std::lround(std::max(range[0].get<double>(), range[1].get<double>())));
+}
+
+// A held crowd is refilled after every kill, and a level played well kills several hundred:
+// the crowd's copies several times over, and room for the kills besides.
+constexpr int kEnemiesPerHeldEnemy = 8;
+constexpr int kEnemiesForKills = 1000;
+constexpr int kTweensPerHeldEnemy = 2;
+constexpr int kTweensBesideTheCrowd = 256;
+// The crowd's speed next to the runner, as a share of the runner's: slower, so the crowd
+// gathers a few steps behind instead of reaching it.
+constexpr float kNearSpeedLow = 0.9f, kNearSpeedHigh = 0.97f;
+
+}  // namespace
+
+int LevelsLargestCrowd(const std::string& contentDir, std::string& level) {
+  int most = 0;
+  level.clear();
+  const std::regex name("Level[0-9]+\\.json");
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(contentDir) / "Resources/Levels"))
+    if (std::regex_match(entry.path().filename().string(), name)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    json l = ReadJson(file);
+    int here = 0;
+    ForEachComponent(l, [&](json& c) {
+      const std::string type = c.value("type", "");
+      if (type == "EnemySpawnerController" && c.contains("enemyCountsInChase"))
+        for (const json& range : c["enemyCountsInChase"]) here = std::max(here, MostOf(range));
+      if (type == "EnemySpawnCountChanger" && c.contains("enemyCount")) here = std::max(here, MostOf(c["enemyCount"]));
+    });
+    if (here > most) {
+      most = here;
+      level = file.stem().string();
+    }
+  }
+  return most;
+}
+
+std::string MakeHeldCrowdContent(const std::string& from, const HeldCrowdOptions& o) {
+  std::string levelName;
+  LevelsLargestCrowd(from, levelName);
+  if (levelName.empty()) {
+    std::fprintf(stderr, "held crowd: no level in %s asks for a crowd\n", from.c_str());
+    std::exit(2);
+  }
+  const fs::path to = MakeTempDir("bench_game_play_content");
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  json level = ReadJson(to / "Resources/Levels" / (levelName + ".json"));
+  KeepObjects(level, [&](json& obj) {
+    if (HasComponent(obj, "EnemySpawnCountChanger")) return false;
+    if (obj.contains("components"))
+      for (json& c : obj["components"])
+        if (c.value("type", "") == "EnemySpawnerController") {
+          for (json& range : c["enemyCountsInChase"]) range = json::array({o.crowd, o.crowd});
+          for (json& delay : c["enemySpawnDelays"]) delay = 0.0;
+        }
+    return true;
+  });
+  WriteJson(to / "Resources/Levels/Level1.json", level);
+
+  // A player who reaches that level has bought upgrades: the starting power and width they give.
+  json player = ReadJson(to / "Resources/Templates/Player.json");
+  float runnerSpeed = 0;
+  ForEachComponent(player, [&](json& c) {
+    const std::string type = c.value("type", "");
+    if (type == "PlayerShootingController") {
+      c["startingPower"] = o.power;
+      c["startingWidth"] = o.width;
+    }
+    if (type == "PlayerMovementController" && c.contains("defaultMovementSpeed"))
+      runnerSpeed = c["defaultMovementSpeed"][1].get<float>();
+  });
+  WriteJson(to / "Resources/Templates/Player.json", player);
+
+  json enemy = ReadJson(to / "Resources/Templates/Enemy.json");
+  ForEachComponent(enemy, [&](json& c) {
+    if (c.value("type", "") != "EnemyController" || !c.contains("layerDistances") || !c.contains("layerSpeeds")) return;
+    const json& distances = c["layerDistances"];
+    json& speeds = c["layerSpeeds"];
+    size_t nearest = 0;
+    for (size_t i = 1; i < distances.size() && i < speeds.size(); ++i)
+      if (distances[i].get<float>() < distances[nearest].get<float>()) nearest = i;
+    if (nearest < speeds.size()) speeds[nearest] = json::array({runnerSpeed * kNearSpeedLow, runnerSpeed * kNearSpeedHigh});
+  });
+  WriteJson(to / "Resources/Templates/Enemy.json", enemy);
+
+  json scene = ReadJson(to / "scene.json");
+  const int enemies = o.crowd * kEnemiesPerHeldEnemy + kEnemiesForKills;
+  const int tweens = o.crowd * kTweensPerHeldEnemy + kTweensBesideTheCrowd;
+  ForEachComponent(scene, [&](json& c) {
+    const std::string type = c.value("type", "");
+    if (type == "LevelManager") c["levelCount"] = 1;
+    if (type == "ObjectPooler")
+      for (json& pool : c["pools"])
+        if (pool.value("tag", "") == "Enemy") pool["size"] = std::max(pool.value("size", 0), enemies);
+    if (type == "TweenSettings") c["capacity"] = std::max(c.value("capacity", 0), tweens);
+  });
+  WriteJson(to / "scene.json", scene);
+  return to.string();
+}
+
+}  // namespace bench
