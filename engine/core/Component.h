@@ -83,6 +83,7 @@ class Component {
   const TypeInfo* typeInfo_ = nullptr;
   uint32_t slot_ = UINT32_MAX;  // index in the world's component list
   uint32_t pendingInvokes_ = 0;  // its delayed calls waiting in the world: none, nothing to cancel
+  uint32_t firstInvoke_ = UINT32_MAX;  // the world's slot of its latest delayed call; they link to each other
   bool enabled_ = true;
   bool live_ = false;
   bool created_ = false;

@@ -13,6 +13,7 @@ World* g_current = nullptr;
 World::World() {
   g_current = this;
   invokes_.reserve(256);
+  freeInvokes_.reserve(256);
   dueInvokes_.reserve(256);
   routines_.reserve(256);
   components_.reserve(1024);
@@ -104,6 +105,7 @@ void World::OnComponentAttached(Component* c) {
     // bump is one per enemy), so a crowd larger than any before does not grow the list in play.
     if (invokes_.capacity() < components_.capacity() / 4) {
       invokes_.reserve(components_.capacity() / 4);
+      freeInvokes_.reserve(components_.capacity() / 4);
       dueInvokes_.reserve(components_.capacity() / 4);
     }
     if (runningFrame_.size() * 64 < components_.size()) {
@@ -364,38 +366,69 @@ void World::Invoke(Component* c, std::string_view method, float delay) {
          method.data());
     return;
   }
-  invokes_.push_back({c->owner_, c->owner_->id_, c, m, time_.time + std::max(0.0f, delay), invokeSeq_++});
+  uint32_t slot;
+  if (!freeInvokes_.empty()) {
+    slot = freeInvokes_.back();
+    freeInvokes_.pop_back();
+  } else {
+    slot = uint32_t(invokes_.size());
+    invokes_.emplace_back();
+    if (freeInvokes_.capacity() < invokes_.capacity()) freeInvokes_.reserve(invokes_.capacity());
+    if (dueInvokes_.capacity() < invokes_.capacity()) dueInvokes_.reserve(invokes_.capacity());
+  }
+  invokes_[slot] = {c->owner_, c->owner_->id_, c, m, time_.time + std::max(0.0f, delay), invokeSeq_++,
+                    c->firstInvoke_};
+  c->firstInvoke_ = slot;
   ++c->pendingInvokes_;
+  ++pendingInvokeCount_;
+}
+
+void World::FreeInvoke(Component* c, uint32_t slot, uint32_t prev) {
+  PendingInvoke& p = invokes_[slot];
+  if (prev == UINT32_MAX) c->firstInvoke_ = p.next;
+  else invokes_[prev].next = p.next;
+  p.component = nullptr;
+  p.next = UINT32_MAX;
+  --c->pendingInvokes_;
+  --pendingInvokeCount_;
+  freeInvokes_.push_back(slot);
 }
 
 void World::CancelInvoke(Component* c, std::string_view method) {
-  // Most cancels find nothing to cancel: a component's own count says so without a search.
-  if (c->pendingInvokes_ == 0) return;
-  const auto kept = std::remove_if(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) {
-    return p.component == c && (method.empty() || p.method->name == method);
-  });
-  c->pendingInvokes_ -= uint32_t(invokes_.end() - kept);
-  invokes_.erase(kept, invokes_.end());
+  // Only c's own calls are looked at: a crowd's cancels cost the same at any size.
+  uint32_t prev = UINT32_MAX;
+  for (uint32_t slot = c->firstInvoke_; slot != UINT32_MAX;) {
+    const uint32_t next = invokes_[slot].next;
+    if (method.empty() || invokes_[slot].method->name == method) FreeInvoke(c, slot, prev);
+    else prev = slot;
+    slot = next;
+  }
 }
 
 bool World::IsInvoking(const Component* c, std::string_view method) const {
-  if (c->pendingInvokes_ == 0) return false;
-  for (auto& p : invokes_)
-    if (p.component == c && (method.empty() || p.method->name == method)) return true;
+  for (uint32_t slot = c->firstInvoke_; slot != UINT32_MAX; slot = invokes_[slot].next)
+    if (method.empty() || invokes_[slot].method->name == method) return true;
   return false;
 }
 
 void World::RunInvokes() {
+  if (pendingInvokeCount_ == 0) return;
   dueInvokes_.clear();
-  size_t w = 0;
-  for (size_t i = 0; i < invokes_.size(); ++i) {
-    if (invokes_[i].due <= time_.time + 1e-9) {
-      dueInvokes_.push_back(invokes_[i]);
-      --invokes_[i].component->pendingInvokes_;
-    } else
-      invokes_[w++] = invokes_[i];
+  for (uint32_t i = 0; i < uint32_t(invokes_.size()); ++i) {
+    const PendingInvoke& p = invokes_[i];
+    if (p.component && p.due <= time_.time + 1e-9) dueInvokes_.push_back(p);
   }
-  invokes_.resize(w);
+  if (dueInvokes_.empty()) return;
+  // Taken off the pending list before any of them runs, as a batch.
+  for (const PendingInvoke& p : dueInvokes_) {
+    Component* c = p.component;
+    uint32_t prev = UINT32_MAX;
+    for (uint32_t slot = c->firstInvoke_; slot != UINT32_MAX; prev = slot, slot = invokes_[slot].next)
+      if (invokes_[slot].seq == p.seq) {
+        FreeInvoke(c, slot, prev);
+        break;
+      }
+  }
   std::sort(dueInvokes_.begin(), dueInvokes_.end(), [](const PendingInvoke& a, const PendingInvoke& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });

@@ -96,7 +96,7 @@ class World {
   RoutineHandle StartRoutine(Component* c, Routine routine);
   void StopRoutine(RoutineHandle& h);
   void StopAllRoutines(const Component* c);
-  size_t pendingInvokes() const { return invokes_.size(); }
+  size_t pendingInvokes() const { return pendingInvokeCount_; }
   size_t runningRoutines() const { return routines_.size(); }
 
   // Runs first runs that are due (also called by the loader's callers in tests).
@@ -114,13 +114,16 @@ class World {
     std::unique_ptr<GameObject> object;
     uint32_t generation = 0;
   };
+  // A delayed call in a slot of invokes_. A component's calls link to each other through their
+  // slots, so cancelling looks only at its own calls, never at the whole list.
   struct PendingInvoke {
     GameObject* object;
     ObjectId id;
-    Component* component;
+    Component* component;  // null: a free slot
     const MethodInfo* method;
     double due;
     uint64_t seq;
+    uint32_t next = UINT32_MAX;  // the component's next (older) call's slot
   };
   struct RunningRoutine {
     uint32_t id;
@@ -143,6 +146,8 @@ class World {
   void RunCallbacks(void (Component::*callback)(), const std::vector<uint64_t>& running);
   void RunFixedStep();
   void RunInvokes();
+  // Unlinks and frees the slot of a pending call of `c`; `prev` is the slot linking to it.
+  void FreeInvoke(Component* c, uint32_t slot, uint32_t prev);
   void RunRoutines();
   void ResumeRoutine(size_t index);
   void RunDestroys();
@@ -174,7 +179,9 @@ class World {
   int batchDepth_ = 0;
   std::vector<GameObject*> batchObjects_;
 
-  std::vector<PendingInvoke> invokes_;
+  std::vector<PendingInvoke> invokes_;  // slots, free ones among them
+  std::vector<uint32_t> freeInvokes_;
+  size_t pendingInvokeCount_ = 0;
   std::vector<PendingInvoke> dueInvokes_;
   uint64_t invokeSeq_ = 0;
   std::vector<RunningRoutine> routines_;

@@ -20,7 +20,7 @@ class Recorder : public eng::Component {
 
  public:
   std::string label = "r";
-  int fixedSteps = 0, frames = 0, lateFrames = 0, pings = 0;
+  int fixedSteps = 0, frames = 0, lateFrames = 0, pings = 0, pongs = 0;
   std::vector<std::string> triggers;
   // Filled at first run: how many objects existed then.
   int objectsSeenAtFirstRun = -1;
@@ -44,6 +44,7 @@ class Recorder : public eng::Component {
   void OnTriggerEnter(eng::Collider& other) override { triggers.push_back(other.gameObject().name()); }
   void OnDestroyed() override { Note("destroyed"); }
   void Ping() { ++pings; Note("ping"); }
+  void Pong() { ++pongs; Note("pong"); }
   // Methods that take one argument from content (button bindings).
   void SetBool(bool v) { Note(std::string("bool ") + (v ? "true" : "false")); }
   void SetInt(int v) { Note("int " + std::to_string(v)); }

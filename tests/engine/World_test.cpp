@@ -164,6 +164,28 @@ TEST_F(WorldTest, DelayedCallsFollowGameTime) {
   EXPECT_EQ(r->pings, 1);
 }
 
+TEST_F(WorldTest, CancellingOneNameLeavesTheOtherCallsAndTheirOrder) {
+  Recorder* a = Make(world, "a");
+  Recorder* b = Make(world, "b");
+  world.Step(0.01f);
+  a->Invoke("Ping", 0.2f);
+  a->Invoke("Pong", 0.1f);
+  a->Invoke("Ping", 0.3f);
+  b->Invoke("Ping", 0.1f);
+  a->CancelInvoke("Ping");
+  EXPECT_FALSE(a->IsInvoking("Ping"));
+  EXPECT_TRUE(a->IsInvoking("Pong"));
+  EXPECT_TRUE(b->IsInvoking("Ping")) << "another component's call of the same name stays";
+  EXPECT_EQ(world.pendingInvokes(), 2u);
+  a->Invoke("Ping", 0.05f);  // into a slot freed by the cancel
+  Calls().clear();
+  for (int i = 0; i < 10; ++i) world.Step(0.05f);
+  // Due order; the two due at the same time in the order they were asked for.
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a:ping", "a:pong", "b:ping"}));
+  EXPECT_EQ(world.pendingInvokes(), 0u);
+  EXPECT_FALSE(a->IsInvoking(""));
+}
+
 namespace {
 Routine Counter(int* ticks, float wait, int n) {
   for (int i = 0; i < n; ++i) {
