@@ -82,7 +82,7 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
 }
 
 TweenHandle& TweenHandle::SetTarget(const void* key) {
-  if (auto* r = system_ ? system_->Get(index_, generation_) : nullptr) r->key = key;
+  if (auto* r = system_ ? system_->Get(index_, generation_) : nullptr) system_->SetKey(*r, key);
   return *this;
 }
 

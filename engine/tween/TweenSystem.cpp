@@ -76,6 +76,8 @@ void TweenSystem::Reserve(size_t records) {
   free_.insert(free_.begin(), fresh.begin(), fresh.end());
   active_.reserve(records);
   ending_.reserve(records);
+  keys_.Reserve(records);
+  killing_.reserve(records);
 }
 
 TweenRecord& TweenSystem::Create(TweenKind kind, GameObject* owner, const void* key,
@@ -87,6 +89,7 @@ TweenRecord& TweenSystem::Create(TweenKind kind, GameObject* owner, const void* 
   } else {
     index = static_cast<uint32_t>(records_.size());
     records_.emplace_back();
+    keys_.Reserve(records_.size());
   }
   TweenRecord& r = records_[index];
   const uint32_t generation = r.generation;
@@ -96,6 +99,8 @@ TweenRecord& TweenSystem::Create(TweenKind kind, GameObject* owner, const void* 
   r.alive = true;
   r.kind = kind;
   r.key = key;
+  r.createdSeq = createdCount_++;
+  keys_.Add(index, key, r.createdSeq);
   if (owner) {
     r.hasOwner = true;
     r.owner = owner;
@@ -396,6 +401,7 @@ void TweenSystem::End(TweenRecord& r) {
   r.alive = false;
   r.generation++;
   r.onComplete = nullptr;
+  keys_.Remove(r.index);
   ending_.push_back(r.index);
 }
 
@@ -427,20 +433,31 @@ void TweenSystem::Kill(TweenRecord& r, bool complete) {
 int TweenSystem::KillTweensOf(const void* key, bool complete) {
   if (!key) return 0;
   int n = 0;
-  // Completion callbacks may start new tweens; only those running now are ended.
-  const size_t count = active_.size();
-  ++walking_;
-  for (size_t i = 0; i < count && i < active_.size(); ++i) {
-    TweenRecord& r = records_[active_[i]];
+  // Completion callbacks may start new tweens (or end more of these, or call this again); only
+  // those running now are ended, oldest first. The snapshot is this call's part of killing_.
+  const size_t from = killing_.size();
+  keys_.Collect(key, killing_);
+  const size_t to = killing_.size();
+  ++walking_;  // the snapshot names records: none may be freed and handed out again meanwhile
+  for (size_t i = from; i < to; ++i) {
+    TweenRecord& r = records_[killing_[i]];
     if (!r.alive || r.key != key) continue;
     ++n;
     Kill(r, complete);
   }
+  killing_.resize(from);
   --walking_;
   // Outside any walk the ended ones leave the list now: many kills and new tweens within one
   // frame (a burst of clicks on one button) would otherwise each walk all the ones before.
   if (walking_ == 0) Compact();
   return n;
+}
+
+void TweenSystem::SetKey(TweenRecord& r, const void* key) {
+  if (!r.alive) return;
+  keys_.Remove(r.index);
+  r.key = key;
+  keys_.Add(r.index, key, r.createdSeq);
 }
 
 }  // namespace eng

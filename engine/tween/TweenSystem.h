@@ -11,6 +11,7 @@
 
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenKeyIndex.h"
 
 namespace eng {
 
@@ -62,6 +63,7 @@ struct TweenRecord {
   ObjectId ownerId;
   GameObject* owner = nullptr;
   const void* key = nullptr;
+  uint64_t createdSeq = 0;  // the order of creation, which KillTweensOf ends them in
   void* target = nullptr;  // Transform* or Rigidbody*
   Vec3 from{}, to{}, goal{};  // goal: as given (to is worked out at the start)
   Quat qFrom{}, qTo{}, qGoal{};
@@ -86,6 +88,8 @@ class TweenSystem : public Service, public StageHook {
 
   void Kill(TweenRecord& r, bool complete);
   int KillTweensOf(const void* key, bool complete);
+  // Groups a live tween under another key.
+  void SetKey(TweenRecord& r, const void* key);
   int activeCount() const;
   // Records ever made (live + pooled), for the benchmark and tests.
   size_t poolSize() const { return records_.size(); }
@@ -116,6 +120,9 @@ class TweenSystem : public Service, public StageHook {
   std::vector<uint32_t> active_;  // in creation order
   std::vector<uint32_t> ending_;  // killed since the last compaction
   int walking_ = 0;               // loops going through active_ now: none may compact it
+  TweenKeyIndex keys_;            // the live records of each key
+  std::vector<uint32_t> killing_;  // KillTweensOf's snapshots of a key's records
+  uint64_t createdCount_ = 0;
   uint32_t rng_ = 0x9E3779B9u;
   size_t peakActive_ = 0;
 };

@@ -89,6 +89,43 @@ TEST_F(TweenTest, KillStopsWhereItIsOrJumpsToTheEnd) {
   }
 }
 
+TEST_F(TweenTest, KillTweensOfAmongManyTargetsEndsEachOnesOwn) {
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 300; ++i) {
+    objects.push_back(world.CreateObject("O" + std::to_string(i)));
+    DoMoveX(objects.back()->transform(), 5, 1);
+    if (i % 3 == 0) DoScale(objects.back()->transform(), 2.0f, 1);
+  }
+  int left = ActiveTweenCount();
+  for (int i = 1; i < 300; i += 2) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(KillTweensOf(objects[size_t(i)]->transform()), i % 3 == 0 ? 2 : 1);
+    EXPECT_EQ(KillTweensOf(objects[size_t(i)]->transform()), 0);
+    left -= i % 3 == 0 ? 2 : 1;
+    EXPECT_EQ(ActiveTweenCount(), left);
+  }
+  for (int i = 0; i < 300; i += 2) EXPECT_EQ(KillTweensOf(objects[size_t(i)]->transform()), i % 3 == 0 ? 2 : 1);
+  EXPECT_EQ(ActiveTweenCount(), 0);
+}
+
+TEST_F(TweenTest, KillTweensOfCompletesInTheOrderMadeAndLeavesTweensStartedMeanwhile) {
+  GameObject* other = world.CreateObject("Other");
+  std::string order;
+  DoMoveX(target(), 1, 1).OnComplete([&] { order += "a"; });
+  DoMoveX(other->transform(), 1, 1).OnComplete([&] { order += "x"; });
+  TweenHandle z = DoMoveZ(other->transform(), 1, 1).OnComplete([&] { order += "z"; });
+  DoScale(target(), 2.0f, 1).OnComplete([&] {
+    order += "c";
+    DoMoveY(target(), 3, 1);  // started by a callback of the kill: not part of it
+  });
+  z.SetTarget(&target());  // grouped under the target after a younger tween: it keeps its age
+  EXPECT_EQ(KillTweensOf(target(), true), 3);
+  EXPECT_EQ(order, "azc");
+  EXPECT_EQ(KillTweensOf(target()), 1) << "the tween the callback started";
+  EXPECT_EQ(KillTweensOf(other->transform(), true), 1);
+  EXPECT_EQ(order, "azcx");
+}
+
 TEST_F(TweenTest, KillTweensOfEndsOnlyThatTargetsTweens) {
   for (bool complete : {false, true}) {
     SCOPED_TRACE(complete);
