@@ -48,6 +48,12 @@ class PairSet {
       if (s.key == key) return;
     }
   }
+  // Calls f(key) for every key, in no particular order.
+  template <class F>
+  void ForEach(F&& f) const {
+    for (const Slot& s : slots_)
+      if (s.generation == generation_) f(s.key);
+  }
   void Swap(PairSet& o) {
     slots_.swap(o.slots_);
     std::swap(count_, o.count_);

@@ -48,11 +48,17 @@ Box3 BoxCollider::bounds() const {
   Quat r;
   t.WorldPlacement(center, c, r, h);
   h = Scale(size * 0.5f, h);
-  Vec3 ax = r * Vec3{1, 0, 0}, ay = r * Vec3{0, 1, 0}, az = r * Vec3{0, 0, 1};
-  Vec3 e{std::fabs(ax.x * h.x) + std::fabs(ay.x * h.y) + std::fabs(az.x * h.z),
-         std::fabs(ax.y * h.x) + std::fabs(ay.y * h.y) + std::fabs(az.y * h.z),
-         std::fabs(ax.z * h.x) + std::fabs(ay.z * h.y) + std::fabs(az.z * h.z)};
-  cached_ = {c, e};
+  if (r.x == 0 && r.y == 0 && r.z == 0) {
+    // Not turned (most of the track and a crowd far from the runner): the box's own half
+    // sizes, the very values the rotated axes below give when the rotation is none.
+    cached_ = {c, {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)}};
+  } else {
+    Vec3 ax = r * Vec3{1, 0, 0}, ay = r * Vec3{0, 1, 0}, az = r * Vec3{0, 0, 1};
+    Vec3 e{std::fabs(ax.x * h.x) + std::fabs(ay.x * h.y) + std::fabs(az.x * h.z),
+           std::fabs(ax.y * h.x) + std::fabs(ay.y * h.y) + std::fabs(az.y * h.z),
+           std::fabs(ax.z * h.x) + std::fabs(ay.z * h.y) + std::fabs(az.z * h.z)};
+    cached_ = {c, e};
+  }
   cachedCenter_ = center;
   cachedSize_ = size;
   chainLength_ = 0;
@@ -124,6 +130,19 @@ void PhysicsSystem::Remove(Rigidbody* b) {
   if (it != bodies_.end()) bodies_.erase(it);
   for (Collider* c : colliders_)
     if (c->body_ == b) c->body_ = nullptr;
+}
+
+std::vector<std::pair<const Collider*, const Collider*>> PhysicsSystem::Contacts() const {
+  std::vector<std::pair<uint32_t, const Collider*>> byId;
+  for (const Entry& e : entries_) byId.push_back({e.contactId, e.collider});
+  std::sort(byId.begin(), byId.end());
+  auto find = [&](uint32_t id) -> const Collider* {
+    auto it = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, static_cast<const Collider*>(nullptr)));
+    return it != byId.end() && it->first == id ? it->second : nullptr;
+  };
+  std::vector<std::pair<const Collider*, const Collider*>> out;
+  pairs_.ForEach([&](uint64_t key) { out.push_back({find(uint32_t(key >> 32)), find(uint32_t(key))}); });
+  return out;
 }
 
 void PhysicsSystem::RunStage(Stage stage) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -33,6 +34,8 @@ class PhysicsSystem : public Service, public StageHook {
   size_t colliderCount() const { return colliders_.size(); }
   // Pairs overlapping after the last step (for tests and tools).
   size_t contactCount() const { return pairs_.size(); }
+  // Those pairs, as colliders (for tools and tests: it allocates).
+  std::vector<std::pair<const Collider*, const Collider*>> Contacts() const;
 
  private:
   struct Entry {
