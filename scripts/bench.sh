@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the optimised build and prints every benchmark figure: the engine frame, particles
 # and springs, tweens, real play (the game as a bot plays it), the frozen scene, the peers
-# (Box2D's broad phase, tweeny) and the start-up times. Figures only; nothing here passes or
+# (Box2D v3's world, tweeny) and the start-up times. Figures only; nothing here passes or
 # fails on a target. What each one measures: README.md, "Benchmarks".
 #   bash scripts/bench.sh            # all of them
 #   bash scripts/bench.sh game peers # only some: engine fx tween game frozen peers startup
@@ -32,7 +32,8 @@ done
 
 build="${BENCH_BUILD_DIR:-build/release}"
 # The release preset's settings, in whichever folder was asked for.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
 cmake --build "$build" -j "${BENCH_JOBS:-6}" --target "${targets[@]}" >/dev/null
 
 for name in "${wanted[@]}"; do

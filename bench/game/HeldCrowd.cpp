@@ -1,5 +1,7 @@
 #include "HeldCrowd.h"
 
+#include "LevelsCrowd.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 namespace bench {
 namespace {
@@ -76,12 +76,6 @@ bool HasComponent(const json& o, const char* type) {
   return false;
 }
 
-// The most a count range can draw: the game rounds a uniform draw from the range.
-int MostOf(const json& range) {
-  if (!range.is_array() || range.size() != 2 || !range[1].is_number()) return 0;
-  return int(std::lround(std::max(range[0].get<double>(), range[1].get<double>())));
-}
-
 // A held crowd is refilled after every kill, and a level played well kills several hundred:
 // the crowd's copies several times over, and room for the kills besides.
 constexpr int kEnemiesPerHeldEnemy = 8;
@@ -93,31 +87,6 @@ constexpr int kTweensBesideTheCrowd = 256;
 constexpr float kNearSpeedLow = 0.9f, kNearSpeedHigh = 0.97f;
 
 }  // namespace
-
-int LevelsLargestCrowd(const std::string& contentDir, std::string& level) {
-  int most = 0;
-  level.clear();
-  const std::regex name("Level[0-9]+\\.json");
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(contentDir) / "Resources/Levels"))
-    if (std::regex_match(entry.path().filename().string(), name)) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
-    json l = ReadJson(file);
-    int here = 0;
-    ForEachComponent(l, [&](json& c) {
-      const std::string type = c.value("type", "");
-      if (type == "EnemySpawnerController" && c.contains("enemyCountsInChase"))
-        for (const json& range : c["enemyCountsInChase"]) here = std::max(here, MostOf(range));
-      if (type == "EnemySpawnCountChanger" && c.contains("enemyCount")) here = std::max(here, MostOf(c["enemyCount"]));
-    });
-    if (here > most) {
-      most = here;
-      level = file.stem().string();
-    }
-  }
-  return most;
-}
 
 std::string MakeHeldCrowdContent(const std::string& from, const HeldCrowdOptions& o) {
   std::string levelName;

@@ -5,10 +5,6 @@
 
 namespace bench {
 
-// The largest crowd any shipped level asks for (its spawner's counts and its count changers),
-// read from the levels in `contentDir`; `level` gets the name of the level that asks for it.
-int LevelsLargestCrowd(const std::string& contentDir, std::string& level);
-
 struct HeldCrowdOptions {
   int crowd = 200;
   int power = 10;     // the starting power and width of a player who reached that level

@@ -47,6 +47,7 @@
 
 #include "AllocCounter.h"
 #include "HeldCrowd.h"
+#include "LevelsCrowd.h"
 #include "LoadAverage.h"
 #include "PlayBot.h"
 #include "app/common/AppOptions.h"
