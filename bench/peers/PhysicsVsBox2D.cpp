@@ -29,7 +29,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -189,13 +188,6 @@ class Box2DSide {
     return out;
   }
 
-  void Debug(const CrowdOnTrack& crowd, uint64_t key) const {
-    for (size_t i : {size_t(key >> 32), size_t(key & 0xffffffffu)}) {
-      const b2Vec2 p = b2Body_GetPosition(bodies_[i]);
-      std::printf("   thing %zu kind %d at %g %g, asked %g %g\n", i, int(crowd.things()[i].kind), double(p.x), double(p.y),
-                  double(crowd.things()[i].x), double(crowd.things()[i].z));
-    }
-  }
   bool keepPairs = true;  // while checking: the overlapping pairs from the events
   size_t begins = 0, ends = 0, contactEvents = 0;
 
@@ -228,10 +220,10 @@ void Differences(const CrowdOnTrack& crowd, const std::vector<uint64_t>& x, cons
   for (uint64_t key : diff) {
     const bool near = std::fabs(Gap(crowd, key)) < kBorderline;
     (near ? borderline : wrong) += 1;
-    if (!near && std::getenv("PEERS_DEBUG"))
-      std::printf("diff %s: %d-%d gap %g in %s\n", std::binary_search(x.begin(), x.end(), key) ? "extra" : "missing",
-                  int(crowd.things()[size_t(key >> 32)].kind), int(crowd.things()[size_t(key & 0xffffffffu)].kind),
-                  double(Gap(crowd, key)), side);
+    if (!near && wrong <= 5)  // the first few, to show what kind of pair it is
+      std::printf("peer box2d-v3: %s %s a pair of kinds %d and %d %.3g apart\n", side,
+                  std::binary_search(x.begin(), x.end(), key) ? "has" : "misses", int(crowd.things()[size_t(key >> 32)].kind),
+                  int(crowd.things()[size_t(key & 0xffffffffu)].kind), double(Gap(crowd, key)));
   }
 }
 
@@ -272,11 +264,6 @@ bool CompareWithBox2D(int crowd, const char* name, const PhysicsComparison& how)
     pairsSeen += all.size();
     Differences(oursCrowd, ours.Pairs(), all, borderline, wrong, "ours");
     Differences(oursCrowd, theirs.Pairs(), all, borderline, wrong, "box2d");
-    if (std::getenv("PEERS_DEBUG")) {
-      std::vector<uint64_t> t = theirs.Pairs(), diff;
-      std::set_difference(t.begin(), t.end(), all.begin(), all.end(), std::back_inserter(diff));
-      if (!diff.empty()) { std::printf("step %d\n", i); theirs.Debug(theirsCrowd, diff[0]); }
-    }
   }
   theirs.keepPairs = false;
   const double pairs = double(pairsSeen) / std::max(1, how.checkSteps);
