@@ -36,6 +36,24 @@ void Collider::OnDetached() { world().Get<PhysicsSystem>().ColliderGone(); }
 void Collider::OnEnabled() { world().Get<PhysicsSystem>().Add(this); }
 void Collider::OnDisabled() { world().Get<PhysicsSystem>().Remove(this); }
 
+namespace {
+// r * (1, 0, 0), r * (0, 1, 0) and r * (0, 0, 1) as Quat::operator* works them out, with the
+// products by 0 and 1 left out: the same values (at most the sign of a zero differs, and the
+// bounds take their magnitudes), in a third of the work.
+Vec3 RotatedX(const Quat& r) {
+  const float ty = r.z * 2.0f, tz = -r.y * 2.0f;
+  return {1 + (r.y * tz - r.z * ty), ty * r.w - r.x * tz, tz * r.w + r.x * ty};
+}
+Vec3 RotatedY(const Quat& r) {
+  const float tx = -r.z * 2.0f, tz = r.x * 2.0f;
+  return {tx * r.w + r.y * tz, 1 + (r.z * tx - r.x * tz), tz * r.w - r.y * tx};
+}
+Vec3 RotatedZ(const Quat& r) {
+  const float tx = r.y * 2.0f, ty = -r.x * 2.0f;
+  return {tx * r.w - r.z * ty, ty * r.w + r.z * tx, 1 + (r.x * ty - r.y * tx)};
+}
+}  // namespace
+
 Box3 BoxCollider::bounds() const {
   const Transform& t = transform();
   bool same = chainLength_ >= 0 && center == cachedCenter_ && size == cachedSize_;
@@ -53,7 +71,7 @@ Box3 BoxCollider::bounds() const {
     // sizes, the very values the rotated axes below give when the rotation is none.
     cached_ = {c, {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)}};
   } else {
-    Vec3 ax = r * Vec3{1, 0, 0}, ay = r * Vec3{0, 1, 0}, az = r * Vec3{0, 0, 1};
+    const Vec3 ax = RotatedX(r), ay = RotatedY(r), az = RotatedZ(r);
     Vec3 e{std::fabs(ax.x * h.x) + std::fabs(ay.x * h.y) + std::fabs(az.x * h.z),
            std::fabs(ax.y * h.x) + std::fabs(ay.y * h.y) + std::fabs(az.y * h.z),
            std::fabs(ax.z * h.x) + std::fabs(ay.z * h.y) + std::fabs(az.z * h.z)};
@@ -238,14 +256,12 @@ void PhysicsSystem::Step() {
       const uint64_t key = PairKey(a.contactId, b.contactId);
       nextPairs_.Insert(key);
       if (pairs_.Contains(key)) continue;
-      if (a.contactId < b.contactId) contacts_.push_back({a.collider, b.collider, a.contactId, b.contactId});
-      else contacts_.push_back({b.collider, a.collider, b.contactId, a.contactId});
+      if (a.contactId < b.contactId) contacts_.push_back({key, a.collider, b.collider, a.contactId, b.contactId});
+      else contacts_.push_back({key, b.collider, a.collider, b.contactId, a.contactId});
     }
   }
   pairs_.Swap(nextPairs_);
-  std::sort(contacts_.begin(), contacts_.end(), [](const NewContact& x, const NewContact& y) {
-    return PairKey(x.idA, x.idB) < PairKey(y.idA, y.idB);
-  });
+  std::sort(contacts_.begin(), contacts_.end(), [](const NewContact& x, const NewContact& y) { return x.key < y.key; });
 
   // A collider switched off by an earlier contact of this step takes no further part; a
   // contact that starts is heard by both sides.

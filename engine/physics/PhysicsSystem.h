@@ -48,6 +48,7 @@ class PhysicsSystem : public Service, public StageHook {
     bool trigger = false, body = false;
   };
   struct NewContact {
+    uint64_t key;  // the pair's key, the order contacts are heard in
     Collider* a;
     Collider* b;
     uint32_t idA, idB;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
+#include <cmath>
+
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -100,4 +103,38 @@ TEST(Physics, CollidersSwitchedOffByAnEarlierContactTakeNoFurtherPart) {
   Body s2 = MakeBox(w, "s2", {0.2f, 0, 0}, true, false);
   Steps(w, 3);
   EXPECT_EQ(s1.recorder->triggers.size() + s2.recorder->triggers.size(), 1u);
+}
+
+// The bounds take shortcuts (a box that is not turned, axes rotated without the products by 0
+// and 1); they must give, to the bit, what rotating the three axes gives, or plays would change.
+TEST(Physics, BoundsOfTurnedBoxesAreExactlyThoseOfTheRotatedAxes) {
+  World world;
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* o = world.CreateObject("box", &parent->transform());
+  auto* box = o->AddComponent<BoxCollider>();
+  box->center = {0.1f, 0.6f, -0.2f};
+  box->size = {0.7f, 1.2f, 0.7f};
+  Random random(5);
+  for (int i = 0; i < 2000; ++i) {
+    SCOPED_TRACE(i);
+    // Turned about y only (an enemy facing the runner), about every axis, or not at all.
+    const float y = random.Range(-180.0f, 180.0f);
+    const Vec3 euler = i % 3 == 0 ? Vec3{0, y, 0} : i % 3 == 1 ? Vec3{random.Range(-90.0f, 90.0f), y, 30} : Vec3{};
+    o->transform().SetLocalRotation(Quat::Euler(euler));
+    o->transform().SetLocalPosition({random.Range(-3.0f, 3.0f), 0, random.Range(0.0f, 300.0f)});
+    parent->transform().SetLocalScale({1, random.Range(0.5f, 2.0f), 1});
+    Vec3 c, h;
+    Quat r;
+    o->transform().WorldPlacement(box->center, c, r, h);
+    h = Scale(box->size * 0.5f, h);
+    const Vec3 ax = r * Vec3{1, 0, 0}, ay = r * Vec3{0, 1, 0}, az = r * Vec3{0, 0, 1};
+    const Vec3 e{std::fabs(ax.x * h.x) + std::fabs(ay.x * h.y) + std::fabs(az.x * h.z),
+                 std::fabs(ax.y * h.x) + std::fabs(ay.y * h.y) + std::fabs(az.y * h.z),
+                 std::fabs(ax.z * h.x) + std::fabs(ay.z * h.y) + std::fabs(az.z * h.z)};
+    const Box3 b = box->bounds();
+    EXPECT_EQ(b.center, c);
+    EXPECT_EQ(b.extents.x, e.x);
+    EXPECT_EQ(b.extents.y, e.y);
+    EXPECT_EQ(b.extents.z, e.z);
+  }
 }
