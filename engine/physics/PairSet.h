@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -7,78 +6,91 @@
 
 namespace eng {
 
-// A set of pair keys by open addressing: the broad phase asks, for every pair that overlaps
-// this step, whether it overlapped last step. One probe or two instead of a search of a sorted
-// list. Clearing starts a new generation instead of wiping the table, and the table is kept,
-// so a step neither allocates nor touches slots it does not use.
+// The overlapping pairs of the broad phase, step after step, by pair key. Each key carries the
+// last step it was seen in, so the one probe that records a pair for this step also tells
+// whether it overlapped last step (a new contact or not). Keys not seen for two steps are
+// dropped when the table is tidied, into a second table kept for it, so a step allocates
+// nothing once the table has grown to the most pairs seen.
 class PairSet {
  public:
+  // Pairs seen in the current step.
   size_t size() const { return count_; }
-  void Clear() {
+  // Starts a step: the step that ends becomes "last step".
+  void NextStep() {
     count_ = 0;
-    if (++generation_ == 0) {  // wrapped: old marks could look current
-      std::fill(slots_.begin(), slots_.end(), Slot{});
-      generation_ = 1;
+    if (++step_ == 0) {  // wrapped: old stamps could look current
+      for (Slot& s : slots_) s = Slot{};
+      used_ = 0;
+      step_ = 2;
     }
   }
-  // Room for `n` keys at most half full.
+  // Room for `n` pairs a step without growing.
   void Reserve(size_t n) {
     size_t want = 16;
-    while (want < n * 2) want *= 2;
-    if (want > slots_.size()) Rehash(want);
+    while (want < n * 4) want *= 2;
+    if (want > slots_.size()) Rebuild(want);
   }
-  bool Contains(uint64_t key) const {
-    if (slots_.empty()) return false;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      if (slots_[i].generation != generation_) return false;
-      if (slots_[i].key == key) return true;
-    }
-  }
-  void Insert(uint64_t key) {
-    if ((count_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+  // Records `key` for this step; true when it was seen last step too.
+  bool Mark(uint64_t key) {
+    if ((used_ + 1) * 2 > slots_.size()) Tidy();
     const size_t mask = slots_.size() - 1;
     for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
-      if (s.generation != generation_) {
-        s = {key, generation_};
+      if (s.stamp == 0) {
+        s = {key, step_};
+        ++used_;
         ++count_;
-        return;
+        return false;
       }
-      if (s.key == key) return;
+      if (s.key == key) {
+        const uint32_t was = s.stamp;
+        if (was == step_) return false;  // already recorded this step
+        s.stamp = step_;
+        ++count_;
+        return was == step_ - 1;
+      }
     }
   }
-  // Calls f(key) for every key, in no particular order.
+  // Calls f(key) for every pair of the current step, in no particular order.
   template <class F>
   void ForEach(F&& f) const {
     for (const Slot& s : slots_)
-      if (s.generation == generation_) f(s.key);
-  }
-  void Swap(PairSet& o) {
-    slots_.swap(o.slots_);
-    std::swap(count_, o.count_);
-    std::swap(generation_, o.generation_);
+      if (s.stamp == step_) f(s.key);
   }
 
  private:
-  static size_t Hash(uint64_t k) { return size_t((k * 0x9E3779B97F4A7C15ull) >> 20); }
   struct Slot {
     uint64_t key = 0;
-    uint32_t generation = 0;  // a slot holds a key only while this is the set's generation
+    uint32_t stamp = 0;  // the last step the key was seen in; 0: an empty slot
   };
-  void Rehash(size_t capacity) {
-    std::vector<Slot> old(capacity);
-    old.swap(slots_);
-    const uint32_t was = generation_;
-    count_ = 0;
-    generation_ = 1;
-    for (const Slot& s : old)
-      if (s.generation == was) Insert(s.key);
+  static size_t Hash(uint64_t k) { return size_t((k * 0x9E3779B97F4A7C15ull) >> 20); }
+  // Drops the keys seen neither this step nor the last one; grows when the rest fill a quarter.
+  void Tidy() {
+    size_t live = 0;
+    for (const Slot& s : slots_) live += s.stamp != 0 && s.stamp + 1 >= step_ ? 1 : 0;
+    size_t capacity = slots_.empty() ? 16 : slots_.size();
+    while ((live + 1) * 4 > capacity) capacity *= 2;
+    Rebuild(capacity);
+  }
+  void Rebuild(size_t capacity) {
+    spare_.assign(capacity, Slot{});  // keeps its room: no allocation unless it grows
+    const size_t mask = capacity - 1;
+    used_ = 0;
+    for (const Slot& s : slots_) {
+      if (s.stamp == 0 || s.stamp + 1 < step_) continue;
+      size_t i = Hash(s.key) & mask;
+      while (spare_[i].stamp != 0) i = (i + 1) & mask;
+      spare_[i] = s;
+      ++used_;
+    }
+    slots_.swap(spare_);
+    if (spare_.capacity() < slots_.size()) spare_.reserve(slots_.size());
   }
 
-  std::vector<Slot> slots_;
-  size_t count_ = 0;
-  uint32_t generation_ = 1;
+  std::vector<Slot> slots_, spare_;
+  size_t count_ = 0;  // keys stamped with this step
+  size_t used_ = 0;   // slots holding a key, dropped ones included until the next tidy
+  uint32_t step_ = 1;
 };
 
 }  // namespace eng

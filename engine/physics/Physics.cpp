@@ -97,7 +97,6 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   entries_.reserve(512);
   // A packed crowd of hundreds overlaps in thousands of pairs; room for them from the start.
   pairs_.Reserve(4096);
-  nextPairs_.Reserve(4096);
   contacts_.reserve(1024);
 }
 
@@ -239,7 +238,7 @@ void PhysicsSystem::Step() {
 
   // Every overlapping pair of this step; the new ones are those not in last step's set. Only
   // they are sorted (by pair key, the order contacts are heard in), and there are few.
-  nextPairs_.Clear();
+  pairs_.NextStep();
   contacts_.clear();
   const size_t n = entries_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -254,13 +253,11 @@ void PhysicsSystem::Step() {
             b.lo.z <= a.hi.z))
         continue;
       const uint64_t key = PairKey(a.contactId, b.contactId);
-      nextPairs_.Insert(key);
-      if (pairs_.Contains(key)) continue;
+      if (pairs_.Mark(key)) continue;  // overlapped last step too: not a new contact
       if (a.contactId < b.contactId) contacts_.push_back({key, a.collider, b.collider, a.contactId, b.contactId});
       else contacts_.push_back({key, b.collider, a.collider, b.contactId, a.contactId});
     }
   }
-  pairs_.Swap(nextPairs_);
   std::sort(contacts_.begin(), contacts_.end(), [](const NewContact& x, const NewContact& y) { return x.key < y.key; });
 
   // A collider switched off by an earlier contact of this step takes no further part; a

@@ -61,7 +61,7 @@ class PhysicsSystem : public Service, public StageHook {
   std::vector<Entry> entries_;  // every collider, in last step's sweep order
   size_t existingColliders_ = 0, existingBodies_ = 0;  // ever attached: at most this many live
   int sortAxis_ = -1;
-  PairSet pairs_, nextPairs_;  // overlapping pairs after the last step, and being found now
+  PairSet pairs_;  // overlapping pairs of this step and of the last
   std::vector<NewContact> contacts_;  // the ones that began this step, by pair key
   uint32_t nextContactId_ = 1;
 };
