@@ -63,7 +63,13 @@ class PairSet {
     uint64_t key = 0;
     uint32_t stamp = 0;  // the last step the key was seen in; 0: an empty slot
   };
-  static size_t Hash(uint64_t k) { return size_t((k * 0x9E3779B97F4A7C15ull) >> 20); }
+  // Every bit of the key reaches the low bits the table uses: a key is two collider ids, and a
+  // collider's pairs share one of them.
+  static size_t Hash(uint64_t k) {
+    k ^= k >> 31;
+    k *= 0xBF58476D1CE4E5B9ull;
+    return size_t(k ^ (k >> 29));
+  }
   // Drops the keys seen neither this step nor the last one; grows when the rest fill a quarter.
   void Tidy() {
     size_t live = 0;
