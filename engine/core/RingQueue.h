@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -59,6 +60,11 @@ class RingQueue {
     if (count_ == buf_.size()) Regrow(buf_.empty() ? 8 : buf_.size() * 2);
     buf_[(head_ + count_) % buf_.size()] = v;
     ++count_;
+  }
+  // Puts `v` at position `at` (0 is the front), moving the ones from there on back by one.
+  void insert(size_t at, const T& v) {
+    push_back(v);
+    for (size_t i = count_ - 1; i > at; --i) std::swap((*this)[i], (*this)[i - 1]);
   }
   void pop_front() {
     head_ = (head_ + 1) % buf_.size();

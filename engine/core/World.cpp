@@ -354,6 +354,10 @@ void World::Step(float dt) {
 
   // 7. deferred destroys
   RunDestroys();
+
+  // 8. a slice of the work left for later, from the second frame on: the first one is drawn
+  // as soon as it can be.
+  if (time_.frameCount >= 2) slicedWork_.RunSlice(*this);
 }
 
 // ---- delayed calls by name ----

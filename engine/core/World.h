@@ -9,6 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SlicedWork.h"
 #include "engine/core/Time.h"
 
 namespace eng {
@@ -76,6 +77,8 @@ class World {
   const Time& time() const { return time_; }
   Random& random() { return random_; }
   Input& input() { return input_; }
+  // Work left for the frames after the first (see SlicedWork): one slice ends each frame.
+  SlicedWork& slicedWork() { return slicedWork_; }
 
   template <class T>
   T& Get() {
@@ -158,6 +161,7 @@ class World {
   Time time_;
   Random random_;
   Input input_;
+  SlicedWork slicedWork_;
   double fixedAccumulator_ = 0;
 
   std::vector<Slot> slots_;

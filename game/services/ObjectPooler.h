@@ -46,8 +46,25 @@ class ObjectPooler : public eng::Component {
   void OnCreated() override;
   void OnDestroyed() override;
 
+  // Copies of a pool's size not built yet: they are built after the first frame, a few a
+  // frame, and a request that would reach one builds it at once (0 for an unknown tag).
+  int32_t CopiesToBuild(const std::string& tag) const;
+  // Builds every copy still to build now (tools and tests that need the whole pool).
+  void BuildAllCopies();
+
  private:
+  // How far the building of one pool's start copies has got.
+  struct Building {
+    const Pool* pool = nullptr;
+    int32_t toBuild = 0;    // start copies not made yet
+    size_t neverUsed = 0;   // copies at the queue's front not handed out yet
+  };
   eng::GameObject* AddAnotherToPool(const std::string& tag);
+  // One more start copy of the first pool still missing some; false when all are built.
+  bool BuildNextCopy();
+  // Makes one start copy of the pool, idle, in its place in the queue; false when none is left.
+  bool BuildOneCopy(Building& b, eng::RingQueue<eng::ObjectId>& queue);
+  std::map<std::string, Building, std::less<>> building_;
 };
 
 }  // namespace game

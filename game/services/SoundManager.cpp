@@ -38,13 +38,22 @@ void SoundManager::OnCreated() {
     sourcePool[s.tag] = s.audioSource;
     if (s.ownThrottle) ownThrottles_[s.tag] = 0;
   }
-  // Every clip is made now, with the scene, not at its first play in the middle of a level.
-  for (auto& [tag, clips] : clipPool)
-    for (const eng::AudioClip& clip : clips) clip.LoadSamples();
   requestCounts_.clear();
   throttleHolder_ = nullptr;
   for (const auto& [tag, clips] : clipPool)
     for (const auto& [holder, unused] : clipPool) requestCounts_[tag].refusedBy[holder] = 0;
+  // The clips are made after the first frame, one a piece, so that they are ready before a
+  // level's first sounds without holding back the first picture (they are most of the
+  // start-up's work). A clip asked for sooner is made at its first play.
+  world().slicedWork().Add(this, [this, tag = clipPool.begin(), clip = size_t(0)]() mutable {
+    while (tag != clipPool.end() && clip >= tag->second.size()) {
+      ++tag;
+      clip = 0;
+    }
+    if (tag == clipPool.end()) return false;
+    tag->second[clip++].LoadSamples();
+    return true;
+  });
 }
 
 void SoundManager::OnFirstRun() { soundOn = SaveSystem<bool>::Load("sound", true); }

@@ -298,3 +298,32 @@ TEST(Log, KeepsLinesButNotWithoutEnd) {
   EXPECT_EQ(eng::LogLines().back(), "line 24999") << "the newest lines are the ones kept";
   eng::ClearLog();
 }
+
+TEST_F(WorldTest, SlicedWorkWaitsForTheFirstFrameThenGoesOnEachFrameUntilDone) {
+  Recorder* a = Make(world, "a");
+  Recorder* b = Make(world, "b");
+  std::vector<std::string> done;
+  int left = 3;
+  world.slicedWork().Add(a, [&] {
+    done.push_back("a" + std::to_string(left));
+    if (left == 2) world.slicedWork().Add(a, [&] { return done.push_back("added"), false; });
+    return --left > 0;
+  });
+  world.slicedWork().Add(b, [&] { return done.push_back("b"), true; });
+  world.Step(1.0f / 60);
+  EXPECT_TRUE(done.empty()) << "nothing before the first frame is out";
+
+  // A slice of no time still does one piece, so the work always moves on.
+  world.slicedWork().RunSlice(world, 0);
+  EXPECT_EQ(done, (std::vector<std::string>{"a3"}));
+  world.slicedWork().RunSlice(world, 0);
+  world.slicedWork().RunSlice(world, 0);
+  EXPECT_EQ(done, (std::vector<std::string>{"a3", "a2", "a1"}));
+
+  // Work whose owner is gone is dropped without running.
+  world.Destroy(&b->gameObject());
+  world.Step(1.0f / 60);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(done, (std::vector<std::string>{"a3", "a2", "a1", "added"}));
+  EXPECT_EQ(world.slicedWork().pending(), 0u);
+}

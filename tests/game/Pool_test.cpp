@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "CombatTestScene.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
@@ -16,11 +20,14 @@ class PoolProbe : public eng::Component, public IPooledObject {
   ENG_REFLECT(PoolProbe);
 
  public:
+  void OnCreated() override { number = ++made; }
   void OnObjectSpawn() override {
     ++spawns;
     placedWhenAnnounced = transform().position();
     activeWhenAnnounced = gameObject().activeSelf();
   }
+  static inline int made = 0;  // copies made so far, for numbering them in order
+  int number = 0;
   int spawns = 0;
   eng::Vec3 placedWhenAnnounced{};
   bool activeWhenAnnounced = false;
@@ -33,14 +40,16 @@ struct PoolFixture : combat_test::SceneFixture {
       "components": [{"type": "PoolProbe"}]})");
   eng::Prefab plain = PrefabFromJson("Test/Plain", R"({"name": "Plain"})");
 
-  // The pooler's pools are built when its object is created, so it is made inactive, filled,
-  // then activated.
-  ObjectPooler* MakePooler(std::vector<ObjectPooler::Pool> pools) {
+  // The pooler's pools are set up when its object is created, so it is made inactive, filled,
+  // then activated. Its copies are built in the frames after the first; `complete` builds
+  // them all now.
+  ObjectPooler* MakePooler(std::vector<ObjectPooler::Pool> pools, bool complete = true) {
     eng::GameObject* o = world->CreateObject("ObjectPooler");
     o->SetActive(false);
     auto* p = o->AddComponent<ObjectPooler>();
     p->pools = std::move(pools);
     o->SetActive(true);
+    if (complete) p->BuildAllCopies();
     return p;
   }
   eng::RingQueue<eng::ObjectId>& Queue(ObjectPooler* p, const std::string& tag) { return p->poolDictionary.at(tag); }
@@ -206,5 +215,68 @@ TEST_F(PoolFixture, ASizePastTheCapIsOneErrorAndTheCap) {
     int lines = 0;
     for (const std::string& l : eng::LogLines()) lines += l == std::string("content error: test.json: Pooler: ") + c.line;
     EXPECT_EQ(lines, 1);
+  }
+}
+
+TEST_F(PoolFixture, CopiesAreBuiltInTheFramesAfterTheFirst) {
+  ObjectPooler* p = MakePooler({{"Enemy", probe, 40}, {"Other", plain, 2}}, false);
+  EXPECT_TRUE(Queue(p, "Enemy").empty()) << "nothing is built with the scene";
+  EXPECT_EQ(p->CopiesToBuild("Enemy"), 40);
+  world->Step(0.01f);
+  EXPECT_EQ(p->CopiesToBuild("Enemy"), 40) << "the first frame builds nothing";
+  for (int frame = 0; frame < 200 && (p->CopiesToBuild("Enemy") > 0 || p->CopiesToBuild("Other") > 0); ++frame)
+    world->Step(0.01f);
+  EXPECT_EQ(p->CopiesToBuild("Enemy"), 0);
+  EXPECT_EQ(p->CopiesToBuild("Other"), 0);
+  EXPECT_EQ(Queue(p, "Enemy").size(), 40u);
+  EXPECT_EQ(Queue(p, "Other").size(), 2u);
+  EXPECT_EQ(CopiesInScene("Probe"), 40);
+  for (eng::ObjectId id : Queue(p, "Enemy")) EXPECT_FALSE(world->Resolve(id)->activeSelf());
+  EXPECT_EQ(p->CopiesToBuild("Unknown"), 0);
+}
+
+// Requests on a pool still being built get what the complete pool gives them: the same copy
+// (by the order in which copies were made), the same queue length, the same number made.
+TEST_F(PoolFixture, APoolStillBeingBuiltHandsOutWhatTheCompletePoolWould) {
+  // R: a request; F<n>: copy number n is set free; B: one more copy built, as a frame's slice
+  // would (nothing on a complete pool).
+  struct Case {
+    int size;
+    const char* steps;
+  };
+  const Case cases[] = {
+      {3, "R R R R F1 R R"},
+      {3, "B R B R R R F2 R R"},
+      {5, "B B B B B B R R F1 R"},
+      {4, "R B F1 R R B R R F3 R F2 R B R"},
+      {0, "R B R F1 R"},
+  };
+  auto play = [&](const Case& c, bool complete) {
+    world = std::make_unique<eng::World>();
+    world->MakeCurrent();
+    PoolProbe::made = 0;
+    ObjectPooler* p = MakePooler({{"Enemy", probe, c.size}}, complete);
+    std::vector<eng::GameObject*> byNumber(64, nullptr);
+    std::vector<std::string> trace;
+    std::istringstream steps(c.steps);
+    for (std::string step; steps >> step;) {
+      if (step == "B") {
+        world->slicedWork().RunSlice(*world, 0);  // one piece
+      } else if (step[0] == 'F') {
+        byNumber[size_t(std::stoi(step.substr(1)))]->SetActive(false);
+      } else {
+        eng::GameObject* o = p->SpawnFromPool("Enemy", {}, eng::Quat{});
+        const int n = o->GetComponent<PoolProbe>()->number;
+        byNumber[size_t(n)] = o;
+        trace.push_back("#" + std::to_string(n) + " of " +
+                        std::to_string(Queue(p, "Enemy").size() + size_t(p->CopiesToBuild("Enemy"))) + ", " +
+                        std::to_string(o->GetComponent<PoolProbe>()->spawns) + " spawns");
+      }
+    }
+    return trace;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    EXPECT_EQ(play(c, false), play(c, true));
   }
 }

@@ -147,6 +147,24 @@ TEST_F(ServicesTest, OneSoundPerThrottleWindowSharedByAllTags) {
   EXPECT_EQ(Plays(), 3);
 }
 
+// The clips are made in the frames after the first, not with the scene (a clip played sooner
+// is made at that play: AudioTest covers it).
+TEST_F(ServicesTest, ClipsAreMadeAfterTheFirstFrame) {
+  ASSERT_GT(eng::LoadSceneText(*world, kSounds, "scene.json"), 0);
+  SoundManager* sm = SoundManager::Instance;
+  auto made = [&] {
+    int n = 0;
+    for (auto& [tag, clips] : sm->clipPool)
+      for (const eng::AudioClip& c : clips) n += c.hasSamples();
+    return n;
+  };
+  world->Step(1.0f / 60);
+  EXPECT_EQ(made(), 0) << "nothing made before the first frame is out";
+  for (int i = 0; i < 10; ++i) world->Step(1.0f / 60);
+  EXPECT_EQ(made(), 2) << "pop and click; the unknown names have no sound";
+  EXPECT_EQ(world->slicedWork().pending(), 0u);
+}
+
 TEST_F(ServicesTest, TheSoundSwitchPersistsAndFreesTheThrottle) {
   Load(kSounds);
   SoundManager::Instance->SoundOnOff(false);
