@@ -1,12 +1,16 @@
 // Bakes the glyphs the game shows from a TrueType font into a signed-distance-field atlas and
 // writes it as a C++ source file, so the game ships a small atlas instead of the font.
 //
-//   fontbake FONT.ttf OUT.cpp [PIXEL_HEIGHT]
+//   fontbake FONT.ttf OUT.cpp [PIXEL_HEIGHT [GLYPHS.txt]]
+//
+// GLYPHS.txt (UTF-8) holds every character to bake; line breaks are not glyphs and a
+// character given twice is baked once. Without it: printable ASCII.
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,10 +18,12 @@
 
 namespace {
 
-constexpr int kPadding = 6;
 constexpr int kEdgeValue = 180;
-constexpr float kDistanceScale = float(kEdgeValue) / float(kPadding);
 constexpr int kAtlasWidth = 512;
+
+// The distance field reaches this far past a glyph's edge: a fixed share of the line (as at
+// 6 pixels of a 48-pixel line), so outlines keep their width at any bake size.
+int PaddingFor(float pixelHeight) { return int(std::ceil(pixelHeight * 5.0f / 48.0f)) + 1; }
 
 struct BakedGlyph {
   int codepoint;
@@ -26,6 +32,25 @@ struct BakedGlyph {
   std::vector<unsigned char> sdf;
   int x = 0, y = 0;
 };
+
+// The codepoints of a UTF-8 text, each once, ascending; false on a malformed sequence.
+bool DecodeGlyphList(const std::vector<unsigned char>& text, std::vector<int>& out) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = text[i];
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + size_t(length) > text.size()) return false;
+    int cp = length == 1 ? lead : lead & (0x7f >> length);
+    for (int k = 1; k < length; ++k) {
+      if ((text[i + size_t(k)] & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (text[i + size_t(k)] & 0x3f);
+    }
+    i += size_t(length);
+    if (cp != '\n' && cp != '\r') out.push_back(cp);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
+}
 
 bool ReadFile(const char* path, std::vector<unsigned char>& out) {
   FILE* f = std::fopen(path, "rb");
@@ -41,7 +66,7 @@ bool ReadFile(const char* path, std::vector<unsigned char>& out) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: fontbake FONT.ttf OUT.cpp [PIXEL_HEIGHT]\n");
+    std::fprintf(stderr, "usage: fontbake FONT.ttf OUT.cpp [PIXEL_HEIGHT [GLYPHS.txt]]\n");
     return 2;
   }
   float pixelHeight = argc > 3 ? float(std::atof(argv[3])) : 48.0f;
@@ -49,6 +74,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fontbake: pixel height must be 8..256, got %s\n", argv[3]);
     return 2;
   }
+  std::vector<int> codepoints;
+  if (argc > 4) {
+    std::vector<unsigned char> list;
+    if (!ReadFile(argv[4], list) || !DecodeGlyphList(list, codepoints) || codepoints.empty()) {
+      std::fprintf(stderr, "fontbake: %s is not a UTF-8 list of glyphs\n", argv[4]);
+      return 1;
+    }
+  } else {
+    for (int cp = 32; cp < 127; ++cp) codepoints.push_back(cp);
+  }
+  const int padding = PaddingFor(pixelHeight);
+  const float distanceScale = float(kEdgeValue) / float(padding);
   std::vector<unsigned char> ttf;
   if (!ReadFile(argv[1], ttf)) {
     std::fprintf(stderr, "fontbake: cannot read %s\n", argv[1]);
@@ -63,20 +100,19 @@ int main(int argc, char** argv) {
   int ascent, descent, lineGap;
   stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
 
-  // Printable ASCII covers every label, number and money text the game shows; the arrow is
-  // the shop's "now -> next". Kept in codepoint order: the game looks glyphs up by halving.
-  std::vector<int> codepoints;
-  for (int cp = 32; cp < 127; ++cp) codepoints.push_back(cp);
-  codepoints.push_back(0x2192);  // rightwards arrow
   std::vector<BakedGlyph> glyphs;
   for (int cp : codepoints) {
+    if (cp != ' ' && stbtt_FindGlyphIndex(&font, cp) == 0) {
+      std::fprintf(stderr, "fontbake: the font has no glyph for U+%04X\n", unsigned(cp));
+      return 1;
+    }
     BakedGlyph g;
     g.codepoint = cp;
     int adv, lsb;
     stbtt_GetCodepointHMetrics(&font, cp, &adv, &lsb);
     g.advance = float(adv) * scale;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&font, scale, cp, kPadding, kEdgeValue,
-                                               kDistanceScale, &g.width, &g.height, &g.xoff, &g.yoff);
+    unsigned char* sdf = stbtt_GetCodepointSDF(&font, scale, cp, padding, kEdgeValue,
+                                               distanceScale, &g.width, &g.height, &g.xoff, &g.yoff);
     if (sdf) {
       g.sdf.assign(sdf, sdf + size_t(g.width) * size_t(g.height));
       stbtt_FreeSDF(sdf, nullptr);
@@ -103,8 +139,9 @@ int main(int argc, char** argv) {
     x += g->width + 1;
     shelf = std::max(shelf, g->height);
   }
-  int height = 1;
-  while (height < y + shelf + 1) height *= 2;
+  // Only the rows in use (a multiple of four): WebGL 2 and GL ES 3 take any height, and rows
+  // of nothing would still cost download.
+  const int height = (y + shelf + 1 + 3) / 4 * 4;
   std::vector<unsigned char> atlas(size_t(kAtlasWidth) * size_t(height), 0);
   for (auto& g : glyphs)
     for (int row = 0; row < g.height; ++row)
@@ -143,7 +180,7 @@ int main(int argc, char** argv) {
                "    return f;\n  }();\n  return font;\n}\n\n}  // namespace eng::render\n",
                kAtlasWidth, height, double(float(ascent - descent + lineGap) * scale),
                double(float(ascent) * scale), double(float(descent) * scale), kEdgeValue,
-               double(kDistanceScale), glyphs.size());
+               double(distanceScale), glyphs.size());
   bool ok = std::fclose(out) == 0;
   if (!ok) std::fprintf(stderr, "fontbake: writing %s failed\n", argv[2]);
   return ok ? 0 : 1;
