@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,10 @@ struct LoadContext {
     GameObject* from;          // paths are relative to this object
     std::string path;
     std::string where;         // "file: object path: field" for the error line
-    std::function<bool(GameObject* target, std::string& error)> apply;
+    // Sets the field at `slot` to the target (or to its component); a plain function, one per
+    // kind of field, keeps each component type's reader small in the program.
+    bool (*apply)(void* slot, GameObject* target, std::string& error);
+    void* slot;
   };
   std::vector<Fixup> fixups;
 

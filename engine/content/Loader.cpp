@@ -118,7 +118,7 @@ class Builder {
         continue;
       }
       std::string err;
-      if (!f.apply(target, err)) ctx_.Error(f.where, "", "\"" + f.path + "\": " + err);
+      if (!f.apply(f.slot, target, err)) ctx_.Error(f.where, "", "\"" + f.path + "\": " + err);
     }
     ctx_.fixups.clear();
   }
@@ -290,16 +290,16 @@ Prefab LoadPrefab(const std::string& resourcesPath) {
   if (auto it = cache.find(resourcesPath); it != cache.end()) return Prefab{it->second};
   Prefab result;
   std::string text;
-  if (SafeResourcePath(resourcesPath) && ReadResourceText(resourcesPath, text)) {
-    auto data = std::make_shared<PrefabData>();
-    data->path = resourcesPath;
-    data->file = "Resources/" + resourcesPath + ".json";
-    data->root = Json::parse(text, nullptr, false);
-    if (data->root.is_discarded() || !data->root.is_object()) {
-      Log(LogLevel::Error, "content error: " + data->file + ": (root): not a JSON object");
-    } else {
-      result.data = data;
-    }
+  // A file that is not there is not remembered as missing: it may arrive later (fetched).
+  if (!SafeResourcePath(resourcesPath) || !ReadResourceText(resourcesPath, text)) return result;
+  auto data = std::make_shared<PrefabData>();
+  data->path = resourcesPath;
+  data->file = "Resources/" + resourcesPath + ".json";
+  data->root = Json::parse(text, nullptr, false);
+  if (data->root.is_discarded() || !data->root.is_object()) {
+    Log(LogLevel::Error, "content error: " + data->file + ": (root): not a JSON object");
+  } else {
+    result.data = data;
   }
   cache[resourcesPath] = result.data;
   return result;
@@ -413,7 +413,7 @@ bool ReadMethodArgument(const Json& v, MethodArgument& out, std::string& err) {
   return true;
 }
 
-void AddReference(LoadContext& ctx, const Json& v, std::function<bool(GameObject*, std::string&)> apply,
+void AddReference(LoadContext& ctx, const Json& v, bool (*apply)(void*, GameObject*, std::string&), void* slot,
                   bool& ok, std::string& err) {
   if (v.is_null()) return;  // explicitly none
   if (!v.is_string()) {
@@ -423,7 +423,7 @@ void AddReference(LoadContext& ctx, const Json& v, std::function<bool(GameObject
   }
   ctx.fixups.push_back({ctx.object, v.get<std::string>(),
                         (ctx.object ? ctx.object->path() : std::string()) + ": " + ctx.fieldPath,
-                        std::move(apply)});
+                        apply, slot});
 }
 
 }  // namespace detail
@@ -448,6 +448,20 @@ std::string ResourcesRoot() { return ContentRoot() + "/Resources"; }
 bool ReadResourceText(const std::string& resourcesPath, std::string& out) {
   if (!SafeResourcePath(resourcesPath)) return false;
   return ReadFileText(ResourcesRoot() + "/" + resourcesPath + ".json", out);
+}
+
+namespace {
+ResourceFetcher& Fetcher() {
+  static ResourceFetcher fetcher = nullptr;
+  return fetcher;
+}
+}  // namespace
+
+void SetResourceFetcher(ResourceFetcher fetcher) { Fetcher() = fetcher; }
+
+void PrefetchResource(const std::string& resourcesPath) {
+  if (Fetcher() && SafeResourcePath(resourcesPath) && !PrefabCache().count(resourcesPath))
+    Fetcher()(resourcesPath);
 }
 
 void ClearPrefabCache() { PrefabCache().clear(); }

@@ -57,9 +57,17 @@ bool ReadColor(const Json& v, Color& out, std::string& err);
 bool ReadEnum(const Json& v, int& out, const char* const* names, size_t count, std::string& err);
 bool ReadMethodArgument(const Json& v, MethodArgument& out, std::string& err);
 std::string NumberText(double v);
-void AddReference(LoadContext& ctx, const Json& v,
-                  std::function<bool(GameObject*, std::string&)> apply, bool& ok,
-                  std::string& err);
+void AddReference(LoadContext& ctx, const Json& v, bool (*apply)(void* slot, GameObject*, std::string&),
+                  void* slot, bool& ok, std::string& err);
+
+// Sets a reference field to the component of type C on the target object.
+template <class C>
+bool SetComponentReference(void* slot, GameObject* o, std::string& e) {
+  C*& field = *static_cast<C**>(slot);
+  field = o->GetComponent<C>();
+  if (!field) e = "the object has no such component";
+  return field != nullptr;
+}
 
 template <class M>
 bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
@@ -114,27 +122,21 @@ bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
     return true;
   } else if constexpr (std::is_same_v<M, GameObject*>) {
     bool ok = true;
-    M* slot = &out;
-    AddReference(ctx, v, [slot](GameObject* o, std::string&) { *slot = o; return true; }, ok, err);
+    AddReference(
+        ctx, v, [](void* slot, GameObject* o, std::string&) { return *static_cast<GameObject**>(slot) = o, true; },
+        &out, ok, err);
     return ok;
   } else if constexpr (std::is_same_v<M, Transform*>) {
     bool ok = true;
-    M* slot = &out;
-    AddReference(ctx, v, [slot](GameObject* o, std::string&) { *slot = &o->transform(); return true; },
-                 ok, err);
+    AddReference(
+        ctx, v,
+        [](void* slot, GameObject* o, std::string&) { return *static_cast<Transform**>(slot) = &o->transform(), true; },
+        &out, ok, err);
     return ok;
   } else if constexpr (std::is_pointer_v<M> &&
                        std::is_base_of_v<Component, std::remove_pointer_t<M>>) {
-    using C = std::remove_pointer_t<M>;
     bool ok = true;
-    M* slot = &out;
-    AddReference(ctx, v,
-                 [slot](GameObject* o, std::string& e) {
-                   *slot = o->GetComponent<C>();
-                   if (!*slot) e = "the object has no such component";
-                   return *slot != nullptr;
-                 },
-                 ok, err);
+    AddReference(ctx, v, &SetComponentReference<std::remove_pointer_t<M>>, &out, ok, err);
     return ok;
   } else if constexpr (IsVector<M>::value) {
     if (!v.is_array()) return err = "expected a list", false;
@@ -154,6 +156,12 @@ bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
     static_assert(sizeof(M) == 0, "no content reader for this field type");
   }
 }
+
+// A method of a component class, called on a component of that class.
+struct ComponentMethod {
+  void (Component::*fn)();
+  void operator()(Component* c) const { (c->*fn)(); }
+};
 
 // Components arrive as Component*, records as their own address.
 template <class C>
@@ -220,10 +228,9 @@ class TypeBuilder {
   template <class M, class C>
   TypeBuilder& Field(const char* name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    auto f = std::make_unique<detail::MemberField<T, M>>();
-    f->name = name;
+    auto* f = new detail::MemberField<T, M>();
     f->member = static_cast<M T::*>(member);
-    Replace(std::move(f));
+    AddField(info_, f, name);
     return *this;
   }
 
@@ -232,23 +239,21 @@ class TypeBuilder {
   template <class M, class C>
   TypeBuilder& Field(const char* name, M C::*member, M (*safe)(M given, M current), const char* expected) {
     static_assert(std::is_base_of_v<C, T> && std::is_arithmetic_v<M>);
-    auto f = std::make_unique<detail::CheckedNumberField<T, M>>();
-    f->name = name;
+    auto* f = new detail::CheckedNumberField<T, M>();
     f->member = static_cast<M T::*>(member);
     f->safe = safe;
     f->expected = expected;
-    Replace(std::move(f));
+    AddField(info_, f, name);
     return *this;
   }
 
   // An enum field read from its names, given in value order.
   template <class E, class C>
   TypeBuilder& Enum(const char* name, E C::*member, std::initializer_list<const char*> names) {
-    auto f = std::make_unique<detail::NamedEnumField<T, E>>();
-    f->name = name;
+    auto* f = new detail::NamedEnumField<T, E>();
     f->member = static_cast<E T::*>(member);
     f->names.assign(names.begin(), names.end());
-    Replace(std::move(f));
+    AddField(info_, f, name);
     return *this;
   }
 
@@ -256,7 +261,9 @@ class TypeBuilder {
   template <class C>
   TypeBuilder& Method(const char* name, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
-    info_.methods.push_back({name, [fn](Component* c) { (static_cast<T*>(c)->*fn)(); }});
+    // One callable type for every class's methods, so each method adds no code of its own.
+    info_.methods.push_back(
+        {name, detail::ComponentMethod{static_cast<void (Component::*)()>(static_cast<void (T::*)()>(fn))}});
     return *this;
   }
 
@@ -292,11 +299,11 @@ class TypeBuilder {
     TypeInfo scratch;
     TypeBuilder<B> b(scratch);
     B::Reflect(b);
-    for (auto& f : scratch.fields) Replace(std::move(f));
-    for (auto& m : scratch.methods) {
-      auto call = m.call;
-      info_.methods.push_back({m.name, [call](Component* c) { call(c); }});
+    for (auto& f : scratch.fields) {
+      std::string fieldName = f->name;
+      AddField(info_, f.release(), fieldName.c_str());
     }
+    for (auto& m : scratch.methods) info_.methods.push_back(m);
     for (auto& m : scratch.argumentMethods) info_.argumentMethods.push_back(m);
     return *this;
   }
@@ -304,14 +311,6 @@ class TypeBuilder {
   TypeInfo& info() { return info_; }
 
  private:
-  void Replace(std::unique_ptr<FieldInfo> f) {
-    for (auto& existing : info_.fields)
-      if (existing->name == f->name) {
-        existing = std::move(f);
-        return;
-      }
-    info_.fields.push_back(std::move(f));
-  }
   TypeInfo& info_;
 };
 

@@ -39,6 +39,17 @@ const std::vector<std::string>* TypeRegistry::CallsByName(std::type_index type) 
   return it == callsByName_.end() ? nullptr : &it->second;
 }
 
+void AddField(TypeInfo& info, FieldInfo* field, const char* name) {
+  std::unique_ptr<FieldInfo> owned(field);
+  owned->name = name;
+  for (auto& existing : info.fields)
+    if (existing->name == owned->name) {
+      existing = std::move(owned);
+      return;
+    }
+  info.fields.push_back(std::move(owned));
+}
+
 bool TypeRegistry::AddStaticMethod(StaticMethodInfo m) {
   staticMethods_.push_back(std::move(m));
   return true;

@@ -49,7 +49,7 @@ struct StaticMethodInfo {
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
-  std::function<std::unique_ptr<Component>()> create;  // empty for records
+  std::unique_ptr<Component> (*create)() = nullptr;  // none for records
   uint8_t stepCallbacks = 7;  // Component::StepCallback bits the class overrides
   std::vector<std::unique_ptr<FieldInfo>> fields;
   std::vector<MethodInfo> methods;
@@ -64,6 +64,11 @@ struct TypeInfo {
   const ArgumentMethodInfo* FindArgumentMethod(std::string_view n, const MethodArgument& arg) const;
   bool HasArgumentMethod(std::string_view n) const;
 };
+
+// Names `field` and adds it to `info` (owning it), in place of a field of that name if there is
+// one (a class's own field over its base's). Out of line: every registration calls it, and
+// the registrations run once, at start-up, so their code is kept small.
+void AddField(TypeInfo& info, FieldInfo* field, const char* name);
 
 // The one registry from type names to classes, fields and methods.
 class TypeRegistry {
