@@ -9,17 +9,20 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "app/shell/MousePointer.h"
 #include "app/shell/WorldView.h"
 #include "app/web/PageAudioDevice.h"
+#include "app/web/ResourceFetch.h"
 #include "app/web/WebCanvas.h"
 #include "app/web/WebPlatform.h"
 #include "app/web/WebServices.h"
@@ -27,8 +30,11 @@
 #include "engine/core/FramePacer.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/content/Resources.h"
+#include "engine/platform/DataDirectory.h"
 #include "engine/platform/NumberFormat.h"
 #include "game/flow/SaveStore.h"
+#include "game/flow/SaveSystem.h"
 
 namespace {
 
@@ -185,11 +191,27 @@ void StartGame(void*) {
   web::ReportRunning();
 }
 
+// The scene is made once the renderer has started and the levels it needs first are here.
+int g_startWaits = 2;
+void StartWhenReady() {
+  if (--g_startWaits == 0) emscripten_async_call(StartGame, nullptr, 0);
+}
+
 // The shaders are handed to the browser here and only asked about after the scene is built:
 // the GPU process compiles them meanwhile instead of the page waiting for it.
 void StartRenderer(void*) {
   g_game->view.renderer().BeginInit();
-  emscripten_async_call(StartGame, nullptr, 0);
+  StartWhenReady();
+}
+
+// Only the first levels come with the first download. A returning player goes on with the
+// saved level at once, so that one and the next are fetched while the context and the
+// renderer get ready (the paths are those of the scene's level manager).
+std::vector<std::string> LevelsWantedAtStart() {
+  eng::SetDataDirectory(kDataDir);
+  const int32_t level = game::SaveSystem<int32_t>::Load("lastLevelNum", 1);
+  if (level < 1 || level >= INT32_MAX) return {};
+  return {"Levels/Level" + std::to_string(level), "Levels/Level" + std::to_string(level + 1)};
 }
 
 void Start() {
@@ -200,6 +222,9 @@ void Start() {
     web::ReportProblem("this browser gave no WebGL 2 context");
     return;
   }
+  eng::SetContentRoot(kContentDir);  // where fetched levels go
+  web::InstallResourceFetcher();
+  web::FetchResourcesThen(LevelsWantedAtStart(), StartWhenReady);
   emscripten_async_call(StartRenderer, nullptr, 0);
 }
 

@@ -13,6 +13,12 @@ void SetContentRoot(const std::string& dir);
 std::string ResourcesRoot();
 // Reads a resources file as text; false when there is none.
 bool ReadResourceText(const std::string& resourcesPath, std::string& out);
+// Where some resources files are fetched when first wanted (the browser fetches levels), the
+// game names the ones it will want soon; the fetcher brings those it lacks, later. A read
+// before a file has arrived finds no file. No fetcher (every file on hand): nothing happens.
+using ResourceFetcher = void (*)(const std::string& resourcesPath);
+void SetResourceFetcher(ResourceFetcher fetcher);
+void PrefetchResource(const std::string& resourcesPath);
 // Drops the template cache (tests that write their own templates).
 void ClearPrefabCache();
 // How many templates the cache holds: each is read once and kept for the process.

@@ -5,6 +5,7 @@
 
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/combat/PlayerShootingController.h"
@@ -140,6 +141,7 @@ void LevelManager::LoadLevel(bool restart) {
       return;
     }
     eng::Log(eng::LogLevel::Error, "error: no level template at \"" + wanted + "\"; \"" + TemplatePath(n) + "\" plays instead");
+    eng::PrefetchResource(wanted);  // not fetched yet (offline): it may be there next time
   }
   currentLevel = copy->GetComponent<Level>();
   copy->SetActive(true);
@@ -148,7 +150,20 @@ void LevelManager::LoadLevel(bool restart) {
   lastPlayedLevelNum = n;
   // The level's smashers are made with it, so a throw does not build one in its frame.
   if (PlayerShootingController::Instance) PlayerShootingController::Instance->PrepareSmashers();
+  PrefetchNextLevel();
   GameManager::LevelLoaded();
+}
+
+void LevelManager::PrefetchNextLevel() const {
+  // Where levels are fetched when first wanted (the browser), the next one is asked for while
+  // this one plays, so it is at hand when NEXT is pressed, offline too. Past the last
+  // template any of them may come next.
+  const int32_t next = NextLevelNumber(currentLevelNum);
+  if (next <= levelCount) {
+    eng::PrefetchResource(TemplatePath(next));
+    return;
+  }
+  for (int k = 1; k <= levelCount && k <= kMostTemplatesTried; ++k) eng::PrefetchResource(TemplatePath(k));
 }
 
 }  // namespace game

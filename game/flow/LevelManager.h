@@ -42,6 +42,8 @@ class LevelManager : public eng::Component {
   eng::GameObject* CopyTemplate(int n);
   // A level with no finish line gets one, with a content error: it would never end.
   void EnsureFinishLine(eng::GameObject& level, int n);
+  // Asks for the template the next level will want, where templates are fetched.
+  void PrefetchNextLevel() const;
 
   std::string folderName = "Levels";
   std::string levelNameWithoutLevelNumber = "Level";

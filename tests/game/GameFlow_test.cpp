@@ -283,6 +283,40 @@ TEST_F(FlowFixture, AMissingOrBrokenTemplatePlaysTheFirstOneInstead) {
   }
 }
 
+// Where templates are fetched when first wanted (the browser), each load asks for the next
+// level's template; a missing one is asked for too, and is read once it has arrived.
+std::vector<std::string> g_fetchAsks;
+void RecordFetchAsk(const std::string& path) { g_fetchAsks.push_back(path); }
+
+TEST_F(FlowFixture, EachLoadAsksForTheNextTemplateAndAMissingOneIsReadOnceItArrives) {
+  WriteLevels(4);
+  std::filesystem::remove(folders.resources() / "Levels" / "Level3.json");
+  eng::ClearPrefabCache();
+  g_fetchAsks.clear();
+  eng::SetResourceFetcher(RecordFetchAsk);
+  SaveSystem<int32_t>::Save("lastLevelNum", 2);
+  LevelManager* lm = MakeManager(4);
+  EXPECT_EQ(g_fetchAsks, (std::vector<std::string>{"Levels/Level3"}));
+
+  g_fetchAsks.clear();
+  lm->NextLevel();  // level 3 has not arrived: template 1 plays, and 3 is asked for again
+  world->Step(0.016f);
+  EXPECT_EQ(LoadedTemplate(), 1);
+  EXPECT_EQ(g_fetchAsks, (std::vector<std::string>{"Levels/Level3", "Levels/Level4"}));
+
+  folders.WriteContent("Levels/Level3", R"({"name": "Level3", "components": [{"type": "Level"}]})");
+  lm->RestartLevel();
+  world->Step(0.016f);
+  EXPECT_EQ(LoadedTemplate(), 3) << "a file that was missing is read once it is there";
+
+  // The last template: any may come next, and only those not at hand are asked for.
+  g_fetchAsks.clear();
+  eng::ClearPrefabCache();
+  lm->NextLevel();
+  EXPECT_EQ(g_fetchAsks, (std::vector<std::string>{"Levels/Level1", "Levels/Level2", "Levels/Level3"}));
+  eng::SetResourceFetcher(nullptr);
+}
+
 TEST_F(FlowFixture, ACountAboveTheFilesFallsBackAndTheFirstTemplateMissingTakesTheNext) {
   WriteLevels(20);
   SaveSystem<int32_t>::Save("lastLevelNum", 21);  // levelCount 25, files 1..20

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Stages the game's content for the browser build: what the first download holds (the
+scene, the templates and the first levels, packed into game.data) and the later levels,
+each a file of its own that the game fetches when it first wants it.
+
+    stage_content.py CONTENT_DIR OUT_DIR LEVELS_IN_PACKAGE
+
+OUT_DIR/package is packed; OUT_DIR/later/Resources/Levels/LevelN.json go on the site as they
+are. JSON is written without the whitespace between its tokens (the text of every string and
+number is kept as it is). The notes for content authors (*.md) and the glyph list (baked into
+the program) are left out.
+"""
+import os
+import re
+import shutil
+import sys
+
+LEAVE_OUT = {"Glyphs.txt"}
+LEVEL = re.compile(r"^Resources/Levels/Level(\d+)\.json$")
+
+
+def without_whitespace(text):
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == '"':
+            j = i + 1
+            while j < n and text[j] != '"':
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif c in " \t\r\n":
+            i += 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def write(source, target):
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    if source.endswith(".json"):
+        with open(source, encoding="utf-8") as f:
+            text = without_whitespace(f.read())
+        with open(target + ".tmp", "w", encoding="utf-8") as f:
+            f.write(text)
+        os.replace(target + ".tmp", target)
+    else:
+        shutil.copyfile(source, target)
+
+
+def main(argv):
+    if len(argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    content, out, in_package = argv[1], argv[2], int(argv[3])
+    shutil.rmtree(out, ignore_errors=True)
+    for folder, _, files in os.walk(content):
+        for name in sorted(files):
+            if name.endswith(".md") or name in LEAVE_OUT:
+                continue
+            source = os.path.join(folder, name)
+            rel = os.path.relpath(source, content).replace(os.sep, "/")
+            level = LEVEL.match(rel)
+            part = "later" if level and int(level.group(1)) > in_package else "package"
+            write(source, os.path.join(out, part, rel))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
