@@ -1,10 +1,14 @@
 // Web build figures: what a first visit downloads (every file of the service worker's list,
-// each as gzip -9 and as the brotli copy the build writes) and the time from navigation to the
-// first drawn frame in headless Chromium on localhost.
-//   node bench/web/web_bench.mjs [SITE_FOLDER] [--runs N]
-// SITE_FOLDER defaults to build/web/site (bash scripts/build-web.sh builds it).
-import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, statSync } from 'node:fs';
+// each as gzip -9 and as the brotli copy the build writes; the levels fetched later listed
+// apart), the time from navigation to the first drawn frame in headless Chromium on
+// localhost, and the native headless runner's time to its first frame beside it.
+//   node bench/web/web_bench.mjs [SITE_FOLDER] [--runs N] [--before SITE_FOLDER] [--native RUNNER]
+// SITE_FOLDER defaults to build/web/site (bash scripts/build-web.sh builds it). --before puts
+// an older build's figures beside this one's, measured by turns in the same run. RUNNER
+// defaults to build/release/app/headless/smashrunner-headless where it is built.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -18,8 +22,12 @@ const FIRST_FRAME_TARGET_MS = 1000;
 const args = process.argv.slice(2);
 let runs = 10;
 let site = path.join(repoRoot, 'build/web/site');
+let before = null;
+let native = path.join(repoRoot, 'build/release/app/headless/smashrunner-headless');
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === '--runs') runs = Math.max(1, parseInt(args[++i], 10) || runs);
+  else if (args[i] === '--before') before = path.resolve(args[++i]);
+  else if (args[i] === '--native') native = path.resolve(args[++i]);
   else site = path.resolve(args[i]);
 }
 
@@ -37,58 +45,137 @@ const median = (values) => {
   const s = [...values].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
+const loadAverage = () => os.loadavg().map((v) => v.toFixed(2)).join(' ');
 
 skipUnlessBrowserStack({ needEmcc: false });
 requireSite(site);
+if (before) requireSite(before);
 
-// The files a first visit fetches: the service worker's list ('./' is index.html) and sw.js.
-const list = readFileSync(path.join(site, 'sw.js'), 'utf8').match(/FILES\s*=\s*\[([^\]]*)\]/);
-const names = [...new Set([...(list ? list[1].matchAll(/'([^']+)'/g) : [])]
-  .map((m) => (m[1] === './' ? 'index.html' : m[1])))];
-names.push('sw.js');
-
-console.log(`web bench: ${site}`);
-let totalGzip = 0;
-let totalBrotli = 0;
-for (const name of names) {
-  const file = path.join(site, name);
-  if (!existsSync(file)) {
-    console.log(`  ${name.padEnd(22)} (none)`);
-    continue;
-  }
-  const raw = statSync(file).size;
-  // An already compressed file (the PNG icons) is served as it is.
-  const packed = /\.png$/.test(name) ? raw : Math.min(raw, gzipSize(file));
-  const brotli = existsSync(file + '.br') ? statSync(file + '.br').size : packed;
-  totalGzip += packed;
-  totalBrotli += brotli;
-  console.log(`  ${name.padEnd(22)} ${kb(raw).padStart(8)} KB raw  ${kb(packed).padStart(8)} KB gzip -9  ${kb(brotli).padStart(8)} KB brotli`);
+// Every file of a site with its sizes: the first visit's (the service worker's list, './'
+// being index.html, and sw.js) and the ones fetched later (the rest under Resources/).
+function siteFiles(folder) {
+  const list = readFileSync(path.join(folder, 'sw.js'), 'utf8').match(/FILES\s*=\s*\[([^\]]*)\]/);
+  const first = [...new Set([...(list ? list[1].matchAll(/'([^']+)'/g) : [])]
+    .map((m) => (m[1] === './' ? 'index.html' : m[1])))];
+  first.push('sw.js');
+  const later = [];
+  const walk = (rel) => {
+    const dir = path.join(folder, rel);
+    if (!existsSync(dir)) return;
+    for (const name of readdirSync(dir).sort()) {
+      const r = path.posix.join(rel, name);
+      if (statSync(path.join(folder, r)).isDirectory()) walk(r);
+      else if (!/\.(gz|br)$/.test(name) && !first.includes(r)) later.push(r);
+    }
+  };
+  walk('Resources');
+  const sizes = (name) => {
+    const file = path.join(folder, name);
+    if (!existsSync(file)) return null;
+    const raw = statSync(file).size;
+    // An already compressed file (the PNG icons) is served as it is.
+    const gzip = /\.png$/.test(name) ? raw : Math.min(raw, gzipSize(file));
+    const brotli = existsSync(file + '.br') ? statSync(file + '.br').size : gzip;
+    return { raw, gzip, brotli };
+  };
+  return { first: first.map((name) => ({ name, ...sizes(name) })), later: later.map((name) => ({ name, ...sizes(name) })) };
 }
-console.log(`first visit, every file once: ${kb(totalGzip)} KB with gzip -9, ${kb(totalBrotli)} KB with brotli; ` +
-  `target <= ${kb(SIZE_TARGET_BYTES)} KB with gzip: ${totalGzip <= SIZE_TARGET_BYTES ? 'met' : 'MISSED'}`);
 
-const server = await serveFolder(site);
-const browser = await launchChromium();
-const cold = [];
-const warm = [];
-try {
+const sum = (files, key) => files.reduce((t, f) => t + (f[key] || 0), 0);
+const now = siteFiles(site);
+const old = before ? siteFiles(before) : null;
+const cell = (f) => (f && f.raw !== null && f.raw !== undefined
+  ? `${kb(f.raw).padStart(7)} raw ${kb(f.gzip).padStart(6)} gzip ${kb(f.brotli).padStart(6)} br` : `${'(none)'.padStart(32)}`);
+console.log(`web bench: ${site}${before ? `, beside ${before}` : ''}; load average ${loadAverage()}`);
+console.log(`  first visit, per file (KB)${before ? '                before                        this build' : ''}`);
+const names = [...new Set([...(old ? old.first.map((f) => f.name) : []), ...now.first.map((f) => f.name)])];
+for (const name of names) {
+  const a = old && old.first.find((f) => f.name === name);
+  const b = now.first.find((f) => f.name === name);
+  console.log(`  ${name.padEnd(22)} ${old ? cell(a) + '   ' : ''}${cell(b)}`);
+}
+const totals = (files) => `${kb(sum(files, 'gzip'))} KB with gzip -9, ${kb(sum(files, 'brotli'))} KB with brotli`;
+if (old) console.log(`before: first visit, every file once: ${totals(old.first)}`);
+const totalGzip = sum(now.first, 'gzip');
+console.log(`first visit, every file once: ${totals(now.first)}; ` +
+  `target <= ${kb(SIZE_TARGET_BYTES)} KB with gzip: ${totalGzip <= SIZE_TARGET_BYTES ? 'met' : 'MISSED'}`);
+if (now.later.length) {
+  console.log(`fetched when first played, not in the first visit: ${now.later.length} files, ${totals(now.later)} ` +
+    `(each ${kb(Math.min(...now.later.map((f) => f.gzip)))} to ${kb(Math.max(...now.later.map((f) => f.gzip)))} KB with gzip)`);
+}
+
+// The native build's start-up: the headless runner from process start to its first frame and
+// exit, each run with a fresh data folder.
+function nativeFirstFrames(runner) {
+  const times = [];
   for (let i = 0; i < runs; ++i) {
-    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
-    const page = await context.newPage();
-    await page.goto(server.url);
-    cold.push((await waitForFirstFrame(page)).firstFrameMs);
-    // Second visit: the service worker serves every file from its cache.
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.reload();
-    warm.push((await waitForFirstFrame(page)).firstFrameMs);
-    await context.close();
+    const data = mkdtempSync(path.join(os.tmpdir(), 'webbench-native-'));
+    const start = process.hrtime.bigint();
+    const r = spawnSync(runner, ['--seed', '1', '--frames', '1', '--data-dir', data], { stdio: 'ignore' });
+    const ms = Number(process.hrtime.bigint() - start) / 1e6;
+    rmSync(data, { recursive: true, force: true });
+    if (r.status !== 0) return null;
+    times.push(ms);
+  }
+  return times;
+}
+
+// The ways a page can run the game. The page decides by itself which one a browser gets; a
+// path that a test or benchmark can force is listed with the query that forces it.
+// TODO(worker path): add { label: 'worker', query: '?...' } once the page can run the game in
+// a worker, with the main thread's query beside it.
+const PATHS = [{ label: 'main thread', query: '' }];
+
+async function pageFirstFrames(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  await page.goto(url);
+  const cold = (await waitForFirstFrame(page)).firstFrameMs;
+  // Second visit: the service worker serves every file from its cache.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  const warm = (await waitForFirstFrame(page)).firstFrameMs;
+  await context.close();
+  return { cold, warm };
+}
+
+const line = (label, values) => `${label}: median ${median(values).toFixed(0)} ms, ` +
+  `min ${Math.min(...values).toFixed(0)} ms, max ${Math.max(...values).toFixed(0)} ms over ${values.length} runs`;
+
+if (existsSync(native)) {
+  const times = nativeFirstFrames(native);
+  console.log(times ? line(`native: headless runner, process start to first frame and exit (${native})`, times)
+    : `native: ${native} did not run`);
+} else {
+  console.log(`native: no headless runner at ${native} (cmake --build --preset release), not measured`);
+}
+
+const servers = [await serveFolder(site)];
+if (before) servers.unshift(await serveFolder(before));
+const browser = await launchChromium();
+const results = servers.map(() => PATHS.map(() => ({ cold: [], warm: [] })));
+try {
+  // By turns, so a change in the machine's load touches both builds alike.
+  for (let i = 0; i < runs; ++i) {
+    for (let s = 0; s < servers.length; ++s) {
+      for (let p = 0; p < PATHS.length; ++p) {
+        const r = await pageFirstFrames(browser, servers[s].url + PATHS[p].query);
+        results[s][p].cold.push(r.cold);
+        results[s][p].warm.push(r.warm);
+      }
+    }
   }
 } finally {
   await browser.close();
-  await server.close();
+  for (const server of servers) await server.close();
 }
-const line = (label, values) => `${label}: median ${median(values).toFixed(0)} ms, ` +
-  `min ${Math.min(...values).toFixed(0)} ms, max ${Math.max(...values).toFixed(0)} ms over ${values.length} runs`;
-console.log(line('first frame after navigation, fresh profile', cold));
-console.log(line('first frame after navigation, reload (cached)', warm));
-console.log(`first frame target <= ${FIRST_FRAME_TARGET_MS} ms (median, fresh profile): ${median(cold) <= FIRST_FRAME_TARGET_MS ? 'met' : 'MISSED'}`);
+for (let s = 0; s < servers.length; ++s) {
+  const who = servers.length > 1 ? (s === 0 ? 'before, ' : 'this build, ') : '';
+  for (let p = 0; p < PATHS.length; ++p) {
+    console.log(line(`${who}${PATHS[p].label}: first frame after navigation, fresh profile`, results[s][p].cold));
+    console.log(line(`${who}${PATHS[p].label}: first frame after navigation, reload (cached)`, results[s][p].warm));
+  }
+}
+const mine = results[servers.length - 1][0].cold;
+console.log(`first frame target <= ${FIRST_FRAME_TARGET_MS} ms (median, fresh profile, ${PATHS[0].label}): ` +
+  `${median(mine) <= FIRST_FRAME_TARGET_MS ? 'met' : 'MISSED'}; load average ${loadAverage()}`);
