@@ -11,6 +11,7 @@ namespace eng {
 
 void ResetProcessState() {
   SetContentRoot("");  // the default root again; also empties the template cache
+  SetResourceFetcher(nullptr);
   AnimatorController::ClearCache();
   ClearLog();
   SetLogEcho(true);
