@@ -168,6 +168,42 @@ describe('one download', () => {
   });
 });
 
+describe('later levels', () => {
+  // Level 3 on: each a file of its own, kept by the service worker once fetched.
+  const later = existsSync(path.join(site, 'Resources/Levels'))
+    ? readdirSync(path.join(site, 'Resources/Levels')).filter((n) => /^Level\d+\.json$/.test(n)) : [];
+
+  test('are not in the first download and each is a file of the site', async () => {
+    assert.ok(later.length > 0, 'the site has no later levels');
+    assert.ok(!later.some((n) => /^Level[12]\.json$/.test(n)), 'levels 1 and 2 ship with the first download');
+    assert.ok(!cachedFiles().some((f) => f.startsWith('Resources/')), 'a later level is on the install list');
+    for (const name of later) {
+      const r = await get(`${shared.server.url}Resources/Levels/${name}`, { 'Accept-Encoding': 'gzip' });
+      assert.equal(r.status, 200, name);
+      assert.match(r.headers['content-type'], /application\/json/, name);
+      JSON.parse(gunzipSync(r.body).toString('utf8'));
+    }
+  });
+
+  test('one fetched while online is there offline', async () => {
+    const context = await shared.browser.newContext(PHONE);
+    const page = await context.newPage();
+    await page.goto(shared.server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: PLAY_TIMEOUT_MS });
+    const url = 'Resources/Levels/' + later[0];
+    const online = await page.evaluate((u) => fetch(u).then((r) => r.text()), url);
+    await context.setOffline(true);
+    const offline = await page.evaluate((u) => fetch(u).then((r) => r.text()).catch((e) => 'failed: ' + e), url);
+    assert.equal(offline, online);
+    const other = await page.evaluate((u) => fetch(u).then(() => 'served').catch(() => 'failed'),
+      'Resources/Levels/' + later[later.length - 1]);
+    assert.equal(other, later.length > 1 ? 'failed' : 'served', 'a level never fetched is not there offline');
+    await context.close();
+  });
+});
+
 describe('a new build', () => {
   test('its service worker replaces the old cache', async () => {
     // A copy of the site whose service worker is then stamped anew, as a rebuild would.
