@@ -120,11 +120,9 @@ function nativeFirstFrames(runner) {
   return times;
 }
 
-// The ways a page can run the game. The page decides by itself which one a browser gets; a
-// path that a test or benchmark can force is listed with the query that forces it.
-// TODO(worker path): add { label: 'worker', query: '?...' } once the page can run the game in
-// a worker, with the main thread's query beside it.
-const PATHS = [{ label: 'main thread', query: '' }];
+// The ways a page can run the game: in a worker where the browser can (the page's own
+// choice), and on the main thread, which ?thread=main forces.
+const PATHS = [{ label: 'worker', query: '' }, { label: 'main thread', query: '?thread=main' }];
 
 async function pageFirstFrames(browser, url) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
