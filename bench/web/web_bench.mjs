@@ -13,7 +13,7 @@ import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import {
-  launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack, waitForFirstFrame,
+  launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack,
 } from '../../tests/browser/harness.mjs';
 
 const SIZE_TARGET_BYTES = 300 * 1024;
@@ -124,17 +124,24 @@ function nativeFirstFrames(runner) {
 // choice), and on the main thread, which ?thread=main forces.
 const PATHS = [{ label: 'worker', query: '' }, { label: 'main thread', query: '?thread=main' }];
 
+// The page's first frame and the thread that drew it (a build from before the worker has
+// no thread figure: it ran on the main thread).
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.gameDebug && window.gameDebug.firstFrameMs !== null, null, { timeout: 60000 });
+  return page.evaluate(() => ({ ms: window.gameDebug.firstFrameMs, thread: window.gameDebug.thread || 'main' }));
+}
+
 async function pageFirstFrames(browser, url) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
   const page = await context.newPage();
   await page.goto(url);
-  const cold = (await waitForFirstFrame(page)).firstFrameMs;
+  const cold = await firstFrame(page);
   // Second visit: the service worker serves every file from its cache.
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();
-  const warm = (await waitForFirstFrame(page)).firstFrameMs;
+  const warm = await firstFrame(page);
   await context.close();
-  return { cold, warm };
+  return { cold: cold.ms, warm: warm.ms, thread: cold.thread };
 }
 
 const line = (label, values) => `${label}: median ${median(values).toFixed(0)} ms, ` +
@@ -160,6 +167,7 @@ try {
         const r = await pageFirstFrames(browser, servers[s].url + PATHS[p].query);
         results[s][p].cold.push(r.cold);
         results[s][p].warm.push(r.warm);
+        results[s][p].thread = r.thread;
       }
     }
   }
@@ -170,8 +178,9 @@ try {
 for (let s = 0; s < servers.length; ++s) {
   const who = servers.length > 1 ? (s === 0 ? 'before, ' : 'this build, ') : '';
   for (let p = 0; p < PATHS.length; ++p) {
-    console.log(line(`${who}${PATHS[p].label}: first frame after navigation, fresh profile`, results[s][p].cold));
-    console.log(line(`${who}${PATHS[p].label}: first frame after navigation, reload (cached)`, results[s][p].warm));
+    const label = `${who}${PATHS[p].label} (drawn on the ${results[s][p].thread} thread)`;
+    console.log(line(`${label}: first frame after navigation, fresh profile`, results[s][p].cold));
+    console.log(line(`${label}: first frame after navigation, reload (cached)`, results[s][p].warm));
   }
 }
 const mine = results[servers.length - 1][0].cold;
