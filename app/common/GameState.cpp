@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/combat/EnemySpawnerController.h"
 #include "game/combat/PlayerShootingController.h"
@@ -22,6 +23,9 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
+#include "game/ui/CrowdCounter.h"
+#include "game/ui/RunProgressBar.h"
+#include "game/ui/RunnerVisibility.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
 
@@ -56,6 +60,56 @@ void CollectRects(eng::GameObject& o, nlohmann::json& out) {
     }
   }
   for (eng::Transform* c : o.transform().children()) CollectRects(c->gameObject(), out);
+}
+
+// Every element the top HUD shows (an image that is not clear, a text that is not empty), by
+// path, where it is on screen: what must stay off the track ahead.
+// Coins flying to the money counter are feedback passing over the screen, not its layout.
+bool IsFlyingCoin(const eng::GameObject& o) {
+  const game::UIManager* ui = game::UIManager::Instance;
+  if (!ui) return false;
+  for (const eng::RectTransform* coin : ui->CoinPool())
+    if (coin && &coin->gameObject() == &o) return true;
+  return false;
+}
+
+void CollectHudRects(eng::GameObject& o, nlohmann::json& out) {
+  if (!o.activeInHierarchy() || IsFlyingCoin(o)) return;
+  auto* rt = o.GetComponent<eng::RectTransform>();
+  const auto* image = o.GetComponent<eng::UIImage>();
+  const auto* text = o.GetComponent<eng::UIText>();
+  const bool drawn = (image && image->isActiveAndEnabled() && image->color.a > 0) ||
+                     (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0);
+  if (rt && drawn) {
+    const eng::Rect r = rt->screenRect();
+    out[o.path()] = {r.x, r.y, r.width, r.height};
+  }
+  for (eng::Transform* c : o.transform().children()) CollectHudRects(c->gameObject(), out);
+}
+
+template <class C>
+C* FindInCanvases(eng::World& world) {
+  for (eng::Transform* r : world.roots())
+    if (r->gameObject().GetComponent<eng::Canvas>())
+      if (C* c = r->gameObject().GetComponentInChildren<C>()) return c;
+  return nullptr;
+}
+
+// The top HUD: its elements' rectangles, the progress bar's numbers and fill, the crowd count.
+nlohmann::json HudState(eng::World& world) {
+  nlohmann::json hud = nlohmann::json::object();
+  nlohmann::json rects = nlohmann::json::object();
+  for (eng::Transform* r : world.roots())
+    if (r->gameObject().GetComponent<eng::Canvas>())
+      if (eng::Transform* frame = r->Find("SafeArea")) CollectHudRects(frame->gameObject(), rects);
+  hud["rects"] = rects;
+  if (const auto* bar = FindInCanvases<game::RunProgressBar>(world)) {
+    auto textOf = [](const eng::UIText* t) { return t ? t->text : std::string(); };
+    hud["progress"] = {{"from", textOf(bar->FromLevelText())}, {"to", textOf(bar->ToLevelText())}, {"fill", bar->Progress()}};
+  }
+  if (const auto* crowd = FindInCanvases<game::CrowdCounter>(world))
+    hud["crowd"] = crowd->IsShown() && crowd->CountText() ? nlohmann::json(crowd->CountText()->text) : nlohmann::json(nullptr);
+  return hud;
 }
 
 }  // namespace
@@ -106,6 +160,8 @@ void FillGameState(eng::World& world, nlohmann::json& s) {
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectRects(r->gameObject(), rects);
   s["rects"] = rects;
+  s["hud"] = HudState(world);
+  s["runnerVisible"] = game::RunnerVisibleFraction(world);
   const eng::Rect safe = world.input().safeArea();
   s["safeArea"] = {safe.x, safe.y, safe.width, safe.height};
   if (auto* ui = game::UIManager::Instance) s["panels"] = {{"success", ui->IsSuccessPanelShown()}, {"fail", ui->IsFailPanelShown()}};

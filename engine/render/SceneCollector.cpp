@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/render/TextLayout.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -45,6 +46,22 @@ float PixelsPerUnit(const RectTransform& rt, const Rect& screen, const Canvas* c
   return canvas ? canvas->scale() : 1.0f;
 }
 
+}  // namespace
+
+void FitTextToRect(UiDraw& d) {
+  // The outline reaches past the glyphs on both sides, and a glyph's ink a little past its
+  // advance.
+  const float room = 0.96f * (d.rect.width - 2 * d.outlineWidth);
+  if (room <= 0 || d.fontSize <= 0) return;
+  const float width = MeasureText(BuiltInFont(), d.text, d.fontSize);
+  if (width <= room) return;
+  const float k = room / width;
+  d.fontSize *= k;
+  d.outlineWidth *= k;
+}
+
+namespace {
+
 void AddGraphic(const Graphic& g, RenderList& out) {
   const RectTransform* rt = g.rectTransform();
   if (!rt || g.color.a <= 0) return;
@@ -67,6 +84,7 @@ void AddGraphic(const Graphic& g, RenderList& out) {
     d.align = text->alignment;
     d.outlineColor = text->outlineColor;
     d.outlineWidth = text->outlineWidth * k;
+    if (text->shrinkToFit) FitTextToRect(d);
   } else {
     return;
   }

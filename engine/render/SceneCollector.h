@@ -12,6 +12,10 @@ class World;
 
 namespace eng::render {
 
+// Shrinks a text draw's line height (and outline) so its widest line fits the draw's rect;
+// a text that fits already is left as it is.
+void FitTextToRect(UiDraw& d);
+
 // Turns a World into a RenderList: the MeshRenderers, Text3Ds and particle systems of active
 // objects at their world placement, the first active SceneLook, the main camera (without one,
 // a default view from behind the origin) and the UI canvases. Reads the scene only.

@@ -12,7 +12,8 @@ void UIText::Reflect(TypeBuilder<UIText>& t) {
       .Field("fontSize", &UIText::fontSize)
       .Enum("alignment", &UIText::alignment, {"Left", "Center", "Right"})
       .Field("outlineColor", &UIText::outlineColor)
-      .Field("outlineWidth", &UIText::outlineWidth);
+      .Field("outlineWidth", &UIText::outlineWidth)
+      .Field("shrinkToFit", &UIText::shrinkToFit);
 }
 
 }  // namespace eng

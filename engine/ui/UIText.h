@@ -25,6 +25,9 @@ class UIText : public Graphic {
   TextAlign alignment = TextAlign::Center;
   Color outlineColor{0.05f, 0.07f, 0.16f, 0.65f};
   float outlineWidth = 4;
+  // Drawn smaller than `fontSize` when the text is wider than its rect, so a long number
+  // stays inside its pill instead of running over it.
+  bool shrinkToFit = false;
 
   const std::string& GetText() const { return text; }
   void SetText(std::string t) { text = std::move(t); }

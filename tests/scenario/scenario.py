@@ -232,8 +232,8 @@ def missing_level_plays_another(run):
         check(state.get("level") == level and state.get("template") == 1,
               "%s: level %r template %r" % (name, state.get("level"), state.get("template")))
         check(state.get("phase") == "Running", "%s: the level does not play: phase %r" % (name, state.get("phase")))
-        check(state.get("texts", {}).get("Canvas/SafeArea/LevelText") == "LEVEL %d" % level,
-              "%s: the level label reads %r" % (name, state.get("texts", {}).get("Canvas/SafeArea/LevelText")))
+        check(state.get("texts", {}).get("Canvas/SafeArea/LevelPill/LevelText") == "LEVEL %d" % level,
+              "%s: the level label reads %r" % (name, state.get("texts", {}).get("Canvas/SafeArea/LevelPill/LevelText")))
 
 
 def fps_counter_only_on_request(run):

@@ -1,0 +1,46 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+class MeshRenderer;
+}
+
+namespace game {
+
+// Makes its meshes see-through while they stand between the camera and the runner, so the
+// player never loses sight of the character behind a big smasher it has just thrown: on the
+// screen, when the meshes are nearer than the runner and cover part of it, they fade to
+// `fadedAlpha` (quickly), and come back to their own colour once clear of it.
+class FadeOverRunner : public eng::Component {
+  ENG_REFLECT(FadeOverRunner);
+
+ public:
+  void OnCreated() override;
+  void OnEnabled() override;
+  void OnLateFrame() override;
+
+  float Alpha() const { return alpha_; }
+
+ private:
+  bool CoversRunner() const;
+  void Apply(float alpha);
+
+  std::vector<eng::MeshRenderer*> renderers;  // the meshes that fade together
+  float fadedAlpha = 0.3f;
+  float fadeSeconds = 0.08f;  // from solid to faded, and back
+  // Only meshes this far behind the runner, or less, are looked at on the screen: past that
+  // they are clear of it at any size they reach.
+  float reach = 8;
+
+  // Each mesh's own alpha and blending, kept for the first few meshes (a copy switched on
+  // for a throw is created in a frame of play, where nothing may allocate).
+  static constexpr size_t kMostRenderers = 8;
+  std::array<float, kMostRenderers> ownAlpha_{};
+  std::array<bool, kMostRenderers> ownTransparent_{};
+  float alpha_ = 1;
+};
+
+}  // namespace game

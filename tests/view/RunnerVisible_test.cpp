@@ -1,0 +1,112 @@
+// The runner is always seen: with the widest smashers the shop and the gates allow, and tall
+// ones, at least 80 % of the runner's outline stays unhidden by nearer objects (the state
+// file's "runnerVisible") at every frame of a level, from the first step through the finish
+// and the moments after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/common/AppOptions.h"
+#include "app/common/GameApp.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataDirectory.h"
+#include "game/combat/PlayerShootingController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveSystem.h"
+#include "game/player/PlayerMovementController.h"
+#include "game/ui/RunnerVisibility.h"
+#include "support/UniqueTempDir.h"
+
+namespace {
+
+using Phase = game::GameManager::GamePhase;
+
+constexpr float kLeastVisible = 0.8f;
+constexpr int32_t kPower = 30;
+constexpr float kWidest = 3;  // the runner's width limit
+
+struct Seen {
+  float least = 1;
+  float leastAtZ = 0;
+  const char* leastIn = "";
+  std::string hiddenBy;
+  float width = 0;
+  int power = 0;
+  int frames = 0;
+  bool finished = false;
+};
+
+Seen Play(int level) {
+  Seen seen;
+  const std::filesystem::path data = testsupport::MakeUniqueTempDir("runner-seen");
+  eng::SetDataDirectory(data.string());
+  game::SaveSystem<int32_t>::Save("lastLevelNum", level);
+  // The widest smashers the shop sells, from the first throw.
+  game::SaveSystem<int32_t>::Save("widthLevel", 10000);
+  game::GameManager::SetGamePhase(Phase::Start);
+  app::GameApp game;
+  app::AppOptions o;
+  o.headless = true;
+  o.seed = 11;
+  o.seedGiven = true;
+  o.dataDir = data.string();
+  o.contentDir = SHIPPED_CONTENT_DIR;
+  o.screenWidth = 390;
+  o.screenHeight = 844;
+  o.screenGiven = true;
+  std::string error;
+  EXPECT_TRUE(game.Start(o, error)) << error;
+  eng::World& world = game.world();
+  const float dt = 1.0f / 60;
+  for (int i = 0; i < 10; ++i) world.Step(dt);
+  world.input().QueuePointer({eng::PointerEventType::Down, {195, 380}});
+  world.input().QueuePointer({eng::PointerEventType::Up, {195, 380}});
+  int afterEnd = 0;
+  for (int frame = 0; frame < 60 * 90 && afterEnd < 90; ++frame) {
+    // Held at the widest width, and at a power over the 21 the best play reaches at level 20:
+    // drums 4.6 units tall, far taller than the runner, that clear the crowd without steering.
+    if (auto* shooter = game::PlayerShootingController::Instance) {
+      if (shooter->GetCurrentPower() != kPower) shooter->ChangePower(kPower, false);
+      if (shooter->GetCurrentWidth() != kWidest) shooter->ChangeWidth(kWidest, false);
+    }
+    world.Step(dt);
+    const Phase phase = game::GameManager::GetGamePhase();
+    if (phase == Phase::Finished || phase == Phase::Failed) ++afterEnd;
+    seen.finished = seen.finished || phase == Phase::Finished;
+    nlohmann::json s;
+    app::FillGameState(world, s);
+    const float v = s["runnerVisible"].get<float>();
+    ++seen.frames;
+    if (auto* shooter = game::PlayerShootingController::Instance) {
+      seen.width = std::max(seen.width, shooter->GetCurrentWidth());
+      seen.power = std::max(seen.power, int(shooter->GetCurrentPower()));
+    }
+    if (v < seen.least) {
+      seen.least = v;
+      seen.leastAtZ = s["playerPosition"][2].get<float>();
+      seen.leastIn = game::GameManager::PhaseName(phase);
+      game::RunnerVisibleFraction(world, &seen.hiddenBy);
+    }
+  }
+  return seen;
+}
+
+class RunnerVisible : public ::testing::TestWithParam<int> {};
+
+TEST_P(RunnerVisible, AtLeast80PercentSeenAtTheWidestWidth) {
+  eng::SetLogEcho(false);
+  const Seen s = Play(GetParam());
+  EXPECT_TRUE(s.finished) << "the level was not won: its finish went unchecked";
+  EXPECT_GE(s.least, kLeastVisible) << "at runner z " << s.leastAtZ << " (" << s.leastIn << "), hidden most by " << s.hiddenBy;
+  std::printf("level %d: width %.2f, power %d, %d frames, least of the runner seen %.3f at z %.1f (%s)\n", GetParam(),
+              s.width, s.power, s.frames, s.least, s.leastAtZ, s.leastIn);
+  eng::SetLogEcho(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RunnerVisible, ::testing::Values(1, 4, 12, 20));
+
+}  // namespace
