@@ -1,7 +1,7 @@
 // The top HUD never hides the track ahead: on a notched 390 x 844 phone and on a 1080 x 1920
 // screen, levels 1 to 20 are played through, and at every frame no element of the top HUD
-// (from the headless state file's "hud" rectangles) overlaps the screen rectangle of a gate
-// that is up to 40 units ahead of the runner.
+// (the headless state file's "hud" rectangles) overlaps the screen rectangle of a gate that is
+// up to 40 units ahead of the runner (its "gates").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveSystem.h"
 #include "support/UniqueTempDir.h"
-#include "view/GateRects.h"
 
 namespace {
 
@@ -88,14 +87,16 @@ Outcome PlayLevel(int level, const Screen& screen) {
     app::FillGameState(world, s);
     const nlohmann::json& hud = s["hud"]["rects"];
     ++out.framesChecked;
-    for (const viewtest::GateRect& gate : viewtest::GateRects(world, s)) {
-      if (gate.ahead < 0 || gate.ahead > kAhead) continue;
+    for (const nlohmann::json& gate : s["gates"]) {
+      const float ahead = gate["ahead"].get<float>();
+      if (ahead < 0 || ahead > kAhead || gate["screenRect"].is_null()) continue;
       ++out.gatesSeen;
-      const Rect g{gate.x, gate.y, gate.w, gate.h};
+      const Rect g = RectOf(gate["screenRect"]);
       for (const auto& [path, r] : hud.items()) {
         const Rect h = RectOf(r);
         if (Overlap(h, g) && out.firstOverlap.empty())
-          out.firstOverlap = path + " over the gate " + gate.name + " " + std::to_string(gate.ahead) + " units ahead, runner z " +
+          out.firstOverlap = path + " over the gate " + gate["path"].get<std::string>() + " " + std::to_string(ahead) +
+                             " units ahead, runner z " +
                              std::to_string(s["playerPosition"][2].get<float>());
         // Gates pass under the top HUD: the room between its bottom edge and a gate's top edge.
         if (h.x < g.x + g.w && g.x < h.x + h.w) out.closestGapPx = std::min(out.closestGapPx, h.y - (g.y + g.h));
