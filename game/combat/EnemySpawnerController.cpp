@@ -1,6 +1,7 @@
 #include "game/combat/EnemySpawnerController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
@@ -170,6 +171,16 @@ std::vector<EnemyController*> EnemySpawnerController::GetEnemies() const {
   out.reserve(spawnedEnemies.size());
   for (const ListedEnemy& e : spawnedEnemies) out.push_back(e.enemy);
   return out;
+}
+
+float EnemySpawnerController::NearestLiveEnemyDistance(eng::Vec3 point) const {
+  float nearest = 1e30f;
+  for (const ListedEnemy& e : spawnedEnemies) {
+    if (!world().Resolve(e.id) || e.enemy->IsDead()) continue;
+    const eng::Vec3 d = e.enemy->transform().position() - point;
+    nearest = std::min(nearest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+  }
+  return nearest;
 }
 
 void EnemySpawnerController::ResetSpawner() {

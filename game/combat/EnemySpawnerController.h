@@ -40,6 +40,8 @@ class EnemySpawnerController : public eng::Component {
   float GetDistZ() const { return distZ; }
   bool IsStopped() const { return stopped; }
   size_t EnemyCount() const { return spawnedEnemies.size(); }
+  // How near the nearest live listed enemy is to `point` (a large number when none is).
+  float NearestLiveEnemyDistance(eng::Vec3 point) const;
 
   void OnCreated() override;
   void OnFirstRun() override;

@@ -84,6 +84,7 @@ void MoneyManager::EarnMoney(float addition, eng::Vec3 pos) {
   // The balance stays a number a save can restore: past the largest float it stays there.
   if (std::isinf(totalMoney) && totalMoney > 0) totalMoney = std::numeric_limits<float>::max();
   SaveBalance();
+  earnedThisRun_ += credited;
   switch (sendingMoneyInUI) {
     case SendingMoneyInUI::Particle:
       if (auto* fx = Required(ParticleManager::Instance, "ParticleManager"))

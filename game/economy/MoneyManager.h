@@ -38,6 +38,11 @@ class MoneyManager : public eng::Component {
   void ResetMoneyManager();
   void Send3dMoneyObjectsToUI(float moneyVal, std::vector<eng::Vec3> comingPositions);
 
+  // What the current run has earned from kills (after the income rate). The space bar's
+  // development money is no earning.
+  void StartRunEarnings() { earnedThisRun_ = 0; }
+  float EarnedThisRun() const { return earnedThisRun_; }
+
   // For tests and tools: the reusable 3D money objects, front first.
   const std::deque<eng::Transform*>& moneyPool() const { return moneyPool_3d; }
 
@@ -63,6 +68,8 @@ class MoneyManager : public eng::Component {
   float moneySpawnDuration = 0.5f;
   int minimumMoneyCount = 20;
   eng::Transform* moneyParent = nullptr;
+
+  float earnedThisRun_ = 0;
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/common/Tags.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/RunRating.h"
 #include "game/ui/UIFormat.h"
 
 namespace game {
@@ -113,6 +114,12 @@ void UIManager::Reflect(eng::TypeBuilder<UIManager>& t) {
       .Field("showRoomButton", &UIManager::showRoomButton)
       .Field("ownedTextInFinish", &UIManager::ownedTextInFinish)
       .Field("successLevelText", &UIManager::successLevelText)
+      .Field("runRating", &UIManager::runRating)
+      .Field("winMedals", &UIManager::winMedals)
+      .Field("ratingText", &UIManager::ratingText)
+      .Field("ratingWords", &UIManager::ratingWords)
+      .Field("failEarnedText", &UIManager::failEarnedText)
+      .Field("failEarnedTextStr", &UIManager::failEarnedTextStr)
       .Field("successLevelTextStr", &UIManager::successLevelTextStr)
       .Field("failFlash", &UIManager::failFlash)
       .Field("floatingGateTexts", &UIManager::floatingGateTexts)

@@ -19,6 +19,8 @@ class Button;
 
 namespace game {
 
+class RunRating;
+
 // Owns every element of the screen-overlay HUD canvas: the level label, the money counter,
 // the end panels, the upgrade-button panel, the floating money and XP texts, the coin flights
 // to the money bar, and a set of widgets that scene controls may drive. Other code never
@@ -95,7 +97,7 @@ class UIManager : public eng::Component {
   void FlashFailure();
   // Counts the money counter down from one balance to another (after a purchase).
   void CountMoneyDown(float from, float to);
-  // What this run earned: the balance now less the balance when the run started.
+  // What this run's kills earned (the space bar's development money is not earned).
   float MoneyEarnedThisRun() const;
   int FloatingGateTextIndex() const { return currentFloatingGateTextIndex_; }
 
@@ -123,6 +125,7 @@ class UIManager : public eng::Component {
   void SetShowRoomButton(bool val);
   // Pops a panel in: it grows from a little smaller with an overshoot.
   void PopIn(eng::RectTransform* panel);
+  void PlayWinMedals();
   // Hides what the last level left on the screen: flying coins, floating texts, the flash.
   void ClearLevelLeftovers();
   eng::RectTransform* GetNextCoin();
@@ -187,8 +190,17 @@ class UIManager : public eng::Component {
   eng::UIImage* failFlash = nullptr;
   std::vector<eng::UIText*> floatingGateTexts;
   int currentFloatingGateTextIndex_ = 0;
-  float runStartMoney_ = 0;
   int64_t coinBursts_ = 0, coinBurstsCutShort_ = 0, coinsNotShown_ = 0;
+  // The success panel's reward moment: how cleanly the run went (RunRating), as medals
+  // shown one after another and a word, one per medal count.
+  RunRating* runRating = nullptr;
+  std::vector<eng::GameObject*> winMedals;
+  eng::UIText* ratingText = nullptr;
+  std::vector<std::string> ratingWords;
+  // What a lost run earned, on the fail panel.
+  eng::UIText* failEarnedText = nullptr;
+  std::string failEarnedTextStr = "+{value}$ EARNED";
+  float panelEarned_ = 0;
 };
 
 }  // namespace game

@@ -10,9 +10,11 @@
 #include "game/economy/IncrementalLengthController.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/RequiredInstance.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIFormat.h"
+#include "game/ui/RunRating.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -25,6 +27,7 @@ namespace {
 constexpr float kPopInSeconds = 0.35f;
 constexpr float kPopInFrom = 0.6f;
 constexpr float kEarnedCountSeconds = 0.9f;
+constexpr float kMedalGapSeconds = 0.22f;
 }  // namespace
 
 bool UIManager::IsSuccessPanelShown() const {
@@ -43,9 +46,35 @@ void UIManager::PopIn(eng::RectTransform* panel) {
 
 float UIManager::MoneyEarnedThisRun() const {
   const MoneyManager* money = MoneyManager::Instance;
-  if (!money) return 0;
-  const float earned = money->totalMoney - runStartMoney_;
-  return earned > 0 ? earned : 0;
+  return money ? money->EarnedThisRun() : 0;
+}
+
+// The win's reward moment: one to three medals pop in one after another, and the word for
+// how cleanly the run went.
+void UIManager::PlayWinMedals() {
+  const int medals = runRating ? runRating->Medals() : 0;
+  for (size_t i = 0; i < winMedals.size(); ++i) {
+    eng::GameObject* medal = winMedals[i];
+    if (!medal) continue;
+    medal->SetActive(int(i) < medals);
+    if (int(i) >= medals) continue;
+    eng::Transform& t = medal->transform();
+    eng::KillTweensOf(t, false);
+    t.SetLocalScale({0, 0, 1});
+    eng::DoScale(t, eng::Vec3{1, 1, 1}, kPopInSeconds).SetEase(eng::Easing::OutBack).SetDelay(kMedalGapSeconds * float(i));
+  }
+  if (ratingText && medals > 0 && size_t(medals) <= ratingWords.size()) {
+    ratingText->text.assign(ratingWords[size_t(medals) - 1]);
+    SetShown(ratingText, true);
+    eng::Transform& t = ratingText->transform();
+    eng::KillTweensOf(t, false);
+    t.SetLocalScale({0, 0, 1});
+    eng::DoScale(t, eng::Vec3{1, 1, 1}, kPopInSeconds).SetEase(eng::Easing::OutBack).SetDelay(kMedalGapSeconds * float(medals));
+  }
+  if (medals > 0) {
+    if (auto* sound = SoundManager::Instance) sound->PlaySoon(sound_tags::kCoinLanded);
+    eng::Platform::haptics().MediumImpact();
+  }
 }
 
 void UIManager::ShowSuccessPanel() {
@@ -54,13 +83,20 @@ void UIManager::ShowSuccessPanel() {
   PopIn(successPanel);
   if (successLevelText && LevelManager::Instance)
     ui_format::ReplaceAllInto(successLevelText->text, successLevelTextStr, "{levelNum}", std::to_string(LevelManager::Instance->GetLevelNum()));
-  // The money earned counts up from nothing while the panel settles.
-  const float earned = MoneyEarnedThisRun();
+  // The money earned counts up from nothing while the panel settles; then the medals.
+  panelEarned_ = MoneyEarnedThisRun();
   SetMonenyEarnedText(0);
-  if (completionText && earned > 0)
-    eng::DoFloat(completionText->gameObject(), 0, earned, kEarnedCountSeconds, [this](float v) {
+  SetShown(ratingText, false);
+  for (eng::GameObject* medal : winMedals) SetShown(medal, false);
+  if (completionText && panelEarned_ > 0)
+    eng::DoFloat(completionText->gameObject(), 0, panelEarned_, kEarnedCountSeconds, [this](float v) {
       SetMonenyEarnedText(float(int(v)));
-    }).SetEase(eng::Easing::OutCubic).OnComplete([this, earned] { SetMonenyEarnedText(earned); });
+    }).SetEase(eng::Easing::OutCubic).OnComplete([this] {
+      SetMonenyEarnedText(panelEarned_);
+      PlayWinMedals();
+    });
+  else
+    PlayWinMedals();
 }
 void UIManager::HideSuccessPanel() {
   SetShown(successBG, false);
@@ -69,6 +105,12 @@ void UIManager::HideSuccessPanel() {
 void UIManager::ShowFailPanel() {
   SetShown(failBG, true);
   SetShown(failPanel, true);
+  // A lost run keeps what its kills earned: the panel says so.
+  if (failEarnedText) {
+    const float earned = MoneyEarnedThisRun();
+    ui_format::ReplaceAllInto(failEarnedText->text, failEarnedTextStr, "{value}", GameManager::KiloFormat(earned));
+    SetShown(failEarnedText, earned > 0);
+  }
   PopIn(failPanel);
 }
 void UIManager::HideFailPanel() {
@@ -89,7 +131,7 @@ void UIManager::StartToMove() {
   // The length button's just-wait image would otherwise come back with the buttons on the
   // next start screen, long after the purchase it answered.
   if (auto* length = IncrementalLengthController::Instance) length->CloseJustWaitImg();
-  runStartMoney_ = MoneyManager::Instance ? MoneyManager::Instance->totalMoney : 0;
+  if (auto* money = MoneyManager::Instance) money->StartRunEarnings();
 }
 
 void UIManager::OnClickNextLevelBtn() {

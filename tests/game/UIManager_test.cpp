@@ -6,7 +6,9 @@
 #include "engine/platform/NumberFormat.h"
 #include "engine/ui/Button.h"
 #include "engine/view/Camera.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/SaveSystem.h"
 
 using namespace game;
 using money_test::MoneyScene;
@@ -279,4 +281,38 @@ TEST_F(MoneyScene, TheSuccessPanelShowsTheLevelAndCountsUpWhatTheRunEarned) {
   EXPECT_NEAR(ui().MoneyEarnedThisRun(), 42, 1e-4f);
   // It pops in: smaller at first, full size once settled.
   EXPECT_NEAR(Obj("/Canvas/SuccessPanel").transform().localScale().x, 1, 1e-3f);
+}
+
+// What the end panels call earned is what the run's kills paid: not the balance before it,
+// not the space bar's development money. A won run's panel then pops in its medals.
+TEST_F(MoneyScene, EndPanelsShowWhatTheKillsEarnedNotTheSpaceBarsMoney) {
+  Start(R"(, "moneyEarnedString": "+{value}$", "failEarnedText": "/Canvas/Tutorial",
+            "failEarnedTextStr": "+{value}$ EARNED")");
+  using Phase = GameManager::GamePhase;
+  money().EarnMoney(30, {0, 0, 0});  // before the run
+  GameManager::StartToMove();
+  money().EarnMoney(10, {0, 0, 0});
+  world->input().QueueKey(eng::Key::Space);
+  Step(0.05f);
+  EXPECT_FLOAT_EQ(money().totalMoney, 540);
+  EXPECT_FLOAT_EQ(ui().MoneyEarnedThisRun(), 10);
+  GameManager::SetGamePhase(Phase::Finishing);  // past the finish line, the crowd still coming
+  money().EarnMoney(6, {0, 0, 0});
+  GameManager::PlayerFinished();
+  EXPECT_FLOAT_EQ(money().totalMoney, 546);  // no money of its own: the shop's pace stays
+  Step(1.5f + 1.0f);
+  EXPECT_TRUE(Shown("/Canvas/SuccessPanel"));
+  EXPECT_EQ(Text("/Canvas/Completion"), "+16$");
+
+  // A lost run: its kills are shown as earned on the fail panel, the space bar's money is not.
+  ui().ResetUI();
+  GameManager::SetGamePhase(Phase::Start);
+  GameManager::StartToMove();
+  money().EarnMoney(7, {0, 0, 0});
+  world->input().QueueKey(eng::Key::Space);
+  Step(0.05f);
+  GameManager::PlayerFailed();
+  Step(0.6f);
+  EXPECT_TRUE(Shown("/Canvas/FailPanel"));
+  EXPECT_EQ(Text("/Canvas/Tutorial"), "+7$ EARNED");
 }

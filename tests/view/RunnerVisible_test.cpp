@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDirectory.h"
+#include "game/combat/EnemyController.h"
+#include "game/combat/EnemySpawnerController.h"
 #include "game/combat/PlayerShootingController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveSystem.h"
@@ -38,6 +41,8 @@ struct Seen {
   int power = 0;
   int frames = 0;
   bool finished = false;
+  float nearestCall = 1e30f;  // the nearest a live enemy came to the runner while running
+  int medalsShown = -1;       // gold medals on the success panel once it has settled
 };
 
 Seen Play(int level) {
@@ -66,7 +71,7 @@ Seen Play(int level) {
   world.input().QueuePointer({eng::PointerEventType::Down, {195, 380}});
   world.input().QueuePointer({eng::PointerEventType::Up, {195, 380}});
   int afterEnd = 0;
-  for (int frame = 0; frame < 60 * 90 && afterEnd < 90; ++frame) {
+  for (int frame = 0; frame < 60 * 90 && afterEnd < 60 * 3; ++frame) {
     // Held at the widest width, and at a power over the 21 the best play reaches at level 20:
     // drums 4.6 units tall, far taller than the runner, that clear the crowd without steering.
     if (auto* shooter = game::PlayerShootingController::Instance) {
@@ -76,6 +81,13 @@ Seen Play(int level) {
     world.Step(dt);
     const Phase phase = game::GameManager::GetGamePhase();
     if (phase == Phase::Finished || phase == Phase::Failed) ++afterEnd;
+    if (phase == Phase::Running)
+      if (auto* spawner = game::EnemySpawnerController::Instance)
+        for (const game::EnemyController* e : spawner->GetEnemies()) {
+          if (!e || !e->gameObject().activeInHierarchy() || e->IsDead()) continue;
+          const eng::Vec3 d = e->transform().position() - game::PlayerMovementController::Instance->transform().position();
+          seen.nearestCall = std::min(seen.nearestCall, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+        }
     seen.finished = seen.finished || phase == Phase::Finished;
     nlohmann::json s;
     app::FillGameState(world, s);
@@ -92,6 +104,9 @@ Seen Play(int level) {
       game::RunnerVisibleFraction(world, &seen.hiddenBy);
     }
   }
+  seen.medalsShown = 0;
+  for (const char* medal : {"Canvas/SuccessPanel/Medals/Gold1", "Canvas/SuccessPanel/Medals/Gold2", "Canvas/SuccessPanel/Medals/Gold3"})
+    if (const eng::GameObject* o = world.Find(medal); o && o->activeInHierarchy()) ++seen.medalsShown;
   return seen;
 }
 
@@ -102,8 +117,12 @@ TEST_P(RunnerVisible, AtLeast80PercentSeenAtTheWidestWidth) {
   const Seen s = Play(GetParam());
   EXPECT_TRUE(s.finished) << "the level was not won: its finish went unchecked";
   EXPECT_GE(s.least, kLeastVisible) << "at runner z " << s.leastAtZ << " (" << s.leastIn << "), hidden most by " << s.hiddenBy;
-  std::printf("level %d: width %.2f, power %d, %d frames, least of the runner seen %.3f at z %.1f (%s)\n", GetParam(),
-              s.width, s.power, s.frames, s.least, s.leastAtZ, s.leastIn);
+  // The win's medals: three with no enemy within 4 units while running, two within 2, else one.
+  const float n = s.nearestCall;
+  if (s.finished && std::fabs(n - 4) > 0.05f && std::fabs(n - 2) > 0.05f)
+    EXPECT_EQ(s.medalsShown, n >= 4 ? 3 : n >= 2 ? 2 : 1) << "nearest call " << n;
+  std::printf("level %d: nearest call %.2f, %d medals; width %.2f, power %d, %d frames, least of the runner seen %.3f at z %.1f (%s)\n", GetParam(),
+              s.nearestCall, s.medalsShown, s.width, s.power, s.frames, s.least, s.leastAtZ, s.leastIn);
   eng::SetLogEcho(true);
 }
 

@@ -35,14 +35,14 @@ std::string FormatTable(const std::vector<LevelRuns>& levels) {
       if (l.newThings.empty()) out += "nothing";
     }
     out += ")\n";
-    out += "| policy | outcome | seconds | kills | most at once | money | left at finish | closest | at z | speed, width, power | bought: income, power, width | next prices |\n";
-    out += "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    out += "| policy | outcome | seconds | kills | most at once | money | left at finish | closest | at z | speed, width, power | runner seen | bought: income, power, width | next prices |\n";
+    out += "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const PolicyRun& p : l.runs) {
       const RunResult& r = p.result;
       std::string left = r.leftAtFinish < 0 ? "-" : std::to_string(r.leftAtFinish);
-      std::snprintf(line, sizeof line, "| %s | %s | %.1f | %d | %d | %.0f | %s | %.1f | %.0f | %.2g, %.2g, %d | %d, %d, %d | %s |\n",
+      std::snprintf(line, sizeof line, "| %s | %s | %.1f | %d | %d | %.0f | %s | %.1f | %.0f | %.2g, %.2g, %d | %.0f %% | %d, %d, %d | %s |\n",
                     p.policy.c_str(), OutcomeName(r.outcome), r.seconds, r.kills, r.mostEnemies, double(r.money), left.c_str(),
-                    double(r.closest), double(r.closestAtZ), double(r.speed), double(r.width), r.power, r.afterShopping.incomeLevel,
+                    double(r.closest), double(r.closestAtZ), double(r.speed), double(r.width), r.power, 100.0 * double(r.leastSeen), r.afterShopping.incomeLevel,
                     r.afterShopping.powerLevel, r.afterShopping.widthLevel, PriceList(r.prices).c_str());
       out += line;
       if (!r.error.empty()) out += "  error: " + r.error + "\n";

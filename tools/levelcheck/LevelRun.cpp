@@ -17,6 +17,7 @@
 #include "game/economy/IncrementalPowerController.h"
 #include "game/economy/IncrementalWidthController.h"
 #include "game/economy/MoneyManager.h"
+#include "game/ui/RunnerVisibility.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
@@ -264,6 +265,7 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
         }
       }
       r.mostEnemies = std::max(r.mostEnemies, active);
+      if (phase != Phase::Start && f % 3 == 0) r.leastSeen = std::min(r.leastSeen, game::RunnerVisibleFraction(world));
       r.speed = shooter->GetCurrentShootingSpeed();
       r.width = shooter->GetCurrentWidth();
       r.power = shooter->GetCurrentPower();

@@ -36,6 +36,7 @@ struct RunResult {
   int mostEnemies = 0;       // enemies active at once at most (alive or still flattening): what the pool must hold
   float speed = 1, width = 1;  // shooting stats at the end
   int power = 1;
+  float leastSeen = 1;       // the least of the runner's outline in sight (runnerVisible), every third frame
   std::vector<std::string> gateProblems;  // gates whose shown value disagrees with what they do
   std::string error;         // for Broken
 };

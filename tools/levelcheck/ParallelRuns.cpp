@@ -60,12 +60,12 @@ void WaitForOne(std::vector<Child>& running, std::vector<RunResult>& results) {
 std::string EncodeResult(const RunResult& r) {
   char line[512];
   std::snprintf(line, sizeof line,
-                "%d %a %d %a %d %d %d %a %d %d %d %a %a %a %a %d %a %a %a %d %a %d ", int(r.outcome), r.seconds,
+                "%d %a %d %a %d %d %d %a %d %d %d %a %a %a %a %d %a %a %a %d %a %d %a ", int(r.outcome), r.seconds,
                 r.kills, double(r.money), r.afterShopping.incomeLevel, r.afterShopping.powerLevel,
                 r.afterShopping.widthLevel, double(r.afterShopping.money), r.atEnd.incomeLevel, r.atEnd.powerLevel,
                 r.atEnd.widthLevel, double(r.atEnd.money), double(r.prices.income), double(r.prices.power),
                 double(r.prices.width), r.leftAtFinish, double(r.closest), double(r.closestAtZ), double(r.speed),
-                r.power, double(r.width), r.mostEnemies);
+                r.power, double(r.width), r.mostEnemies, double(r.leastSeen));
   std::string out = line;
   for (char ch : r.error) out += ch == '\n' ? ' ' : ch;  // the error ends the line
   return out + "\n";
@@ -74,13 +74,13 @@ std::string EncodeResult(const RunResult& r) {
 bool DecodeResult(const std::string& line, RunResult& r) {
   int outcome = 0, used = 0;
   double money = 0, shopMoney = 0, endMoney = 0, pi = 0, pp = 0, pw = 0, closest = 0, closestZ = 0, speed = 0,
-         width = 0;
-  const int n = std::sscanf(line.c_str(), "%d %la %d %la %d %d %d %la %d %d %d %la %la %la %la %d %la %la %la %d %la %d %n",
+         width = 0, leastSeen = 1;
+  const int n = std::sscanf(line.c_str(), "%d %la %d %la %d %d %d %la %d %d %d %la %la %la %la %d %la %la %la %d %la %d %la %n",
                             &outcome, &r.seconds, &r.kills, &money, &r.afterShopping.incomeLevel,
                             &r.afterShopping.powerLevel, &r.afterShopping.widthLevel, &shopMoney, &r.atEnd.incomeLevel,
                             &r.atEnd.powerLevel, &r.atEnd.widthLevel, &endMoney, &pi, &pp, &pw, &r.leftAtFinish,
-                            &closest, &closestZ, &speed, &r.power, &width, &r.mostEnemies, &used);
-  if (n != 22 || outcome < int(Outcome::Won) || outcome > int(Outcome::Broken) || line.empty() || line.back() != '\n')
+                            &closest, &closestZ, &speed, &r.power, &width, &r.mostEnemies, &leastSeen, &used);
+  if (n != 23 || outcome < int(Outcome::Won) || outcome > int(Outcome::Broken) || line.empty() || line.back() != '\n')
     return false;
   r.outcome = Outcome(outcome);
   r.money = float(money);
@@ -91,6 +91,7 @@ bool DecodeResult(const std::string& line, RunResult& r) {
   r.closestAtZ = float(closestZ);
   r.speed = float(speed);
   r.width = float(width);
+  r.leastSeen = float(leastSeen);
   r.error = line.substr(size_t(used), line.size() - 1 - size_t(used));
   return true;
 }

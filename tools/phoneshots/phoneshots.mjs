@@ -4,7 +4,7 @@
 // Needs a web build (bash scripts/build-web.sh) and Debian's Chromium.
 //
 // usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]
-//                                            [--only shop|gate|setting-gate|fail|late-fight]
+//                                            [--only shop|gate|setting-gate|fail|late-fight|width3]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -15,7 +15,7 @@ import {
 
 const args = process.argv.slice(2);
 const USAGE = 'usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]\n' +
-  '                                            [--only shop|gate|setting-gate|fail|late-fight]\n' +
+  '                                            [--only shop|gate|setting-gate|fail|late-fight|width3]\n' +
   'Writes phone-*.png, the names docs/screenshots uses.\n';
 if (args.includes('--help')) {
   process.stdout.write(USAGE);
@@ -168,7 +168,8 @@ try {
       { name: 'gate-passed.png', when: (s) => s.playerPosition[2] > 30.4 },
     ]);
     await waitFor(page, (s) => s.panels.success || s.panels.fail, 'an end panel');
-    await page.waitForTimeout(1300);
+    // After the earned figure's count and the finish bonus's pop.
+    await page.waitForTimeout(2000);
     await shot(page, 'panel-success.png');
     await context.close();
   }
@@ -203,6 +204,18 @@ try {
       { name: 'late-fight.png', when: (s) => s.playerPosition[2] > 120 },
       { name: 'late-last-stretch.png', when: (s) => s.playerPosition[2] > 192 },
     ]);
+    await context.close();
+  }
+  // 8. Level 20 with the widest smashers: the drums just thrown stand between the camera and
+  // the runner, and fade there.
+  if (wanted('width3')) {
+    const { context, page, finger } = await open({ lastLevelNum: 20, incomeLevel: 13, powerLevel: 12, widthLevel: 11 });
+    await tap(page, finger, [195, 560]);
+    await weave(page, finger, (s) => s.phase === 'Finished' || s.phase === 'Failed' || s.playerPosition[2] > 140, [
+      { name: 'late-width3.png', when: (s) => s.width >= 2.99 && s.playerPosition[2] > 90 },
+    ]);
+    const s = await state(page);
+    process.stdout.write(`late-width3: width ${s.width}, power ${s.power}, runner seen ${s.runnerVisible}\n`);
     await context.close();
   }
 } finally {
