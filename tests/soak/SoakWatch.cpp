@@ -101,7 +101,9 @@ void PoolGrowthWatch::Observe(eng::World& world, int64_t level) {
   for (const eng::ObjectId id : ring)
     if (eng::GameObject* o = world.Resolve(id); o && o->activeSelf()) ++inUse;
   mostInUse_ = std::max(mostInUse_, inUse);
-  const size_t size = ring.size();
+  // The pool's copies are built a few a frame after the first one: count those still to
+  // build, so only copies made past the pool's size read as growth.
+  const size_t size = ring.size() + size_t(std::max(0, pooler->CopiesToBuild("Enemy")));
   if (lastSize_ != 0 && size > lastSize_) {
     grownBy_ += size - lastSize_;
     ++growths_;
