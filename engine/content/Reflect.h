@@ -15,6 +15,7 @@
 #include "engine/content/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
@@ -46,6 +47,11 @@ template <class T>
 struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_type {};
 
 template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+
+template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
@@ -60,13 +66,29 @@ std::string NumberText(double v);
 void AddReference(LoadContext& ctx, const Json& v, bool (*apply)(void* slot, GameObject*, std::string&),
                   void* slot, bool& ok, std::string& err);
 
-// Sets a reference field to the component of type C on the target object.
-template <class C>
-bool SetComponentReference(void* slot, GameObject* o, std::string& e) {
-  C*& field = *static_cast<C**>(slot);
-  field = o->GetComponent<C>();
-  if (!field) e = "the object has no such component";
-  return field != nullptr;
+// What a reference field of type T* or Ref<T> names on the target object: the object, its
+// transform or its component of type T (null, with the reason, when it has none).
+template <class T>
+T* ReferenceTarget(GameObject* o, std::string& e) {
+  if constexpr (std::is_same_v<T, GameObject>) {
+    return o;
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    return &o->transform();
+  } else {
+    static_assert(std::is_base_of_v<Component, T>, "a reference names an object, a transform or a component");
+    T* c = o->GetComponent<T>();
+    if (!c) e = "the object has no such component";
+    return c;
+  }
+}
+
+// Sets a reference field (T* or Ref<T>) to what it names on the target object.
+template <class Field, class T>
+bool SetReference(void* slot, GameObject* o, std::string& e) {
+  T* target = ReferenceTarget<T>(o, e);
+  if (!target) return false;
+  *static_cast<Field*>(slot) = target;
+  return true;
 }
 
 template <class M>
@@ -120,23 +142,17 @@ bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
     out = LoadPrefab(v.get<std::string>());
     if (!out) return err = "no template at \"" + v.get<std::string>() + "\"", false;
     return true;
-  } else if constexpr (std::is_same_v<M, GameObject*>) {
-    bool ok = true;
-    AddReference(
-        ctx, v, [](void* slot, GameObject* o, std::string&) { return *static_cast<GameObject**>(slot) = o, true; },
-        &out, ok, err);
-    return ok;
-  } else if constexpr (std::is_same_v<M, Transform*>) {
-    bool ok = true;
-    AddReference(
-        ctx, v,
-        [](void* slot, GameObject* o, std::string&) { return *static_cast<Transform**>(slot) = &o->transform(), true; },
-        &out, ok, err);
-    return ok;
   } else if constexpr (std::is_pointer_v<M> &&
-                       std::is_base_of_v<Component, std::remove_pointer_t<M>>) {
+                       (std::is_same_v<M, GameObject*> || std::is_same_v<M, Transform*> ||
+                        std::is_base_of_v<Component, std::remove_pointer_t<M>>)) {
     bool ok = true;
-    AddReference(ctx, v, &SetComponentReference<std::remove_pointer_t<M>>, &out, ok, err);
+    AddReference(ctx, v, &SetReference<M, std::remove_pointer_t<M>>, &out, ok, err);
+    return ok;
+  } else if constexpr (IsRef<M>::value) {
+    // Filled from the same paths as a pointer, once the whole tree exists; the target's id is
+    // taken then, while it surely lives.
+    bool ok = true;
+    AddReference(ctx, v, &SetReference<M, std::remove_pointer_t<decltype(out.get())>>, &out, ok, err);
     return ok;
   } else if constexpr (IsVector<M>::value) {
     if (!v.is_array()) return err = "expected a list", false;

@@ -58,6 +58,9 @@ class World {
     return (s.generation == id.generation && s.object) ? s.object.get() : nullptr;
   }
   bool IsAlive(const GameObject* object, ObjectId id) const { return object && Resolve(id) == object; }
+  // Whether the object that had this id still exists: a slot's generation moves on when its
+  // object is destroyed, so a matching one means the very same object (Ref's check).
+  bool IsLive(ObjectId id) const { return id.index < slots_.size() && slots_[id.index].generation == id.generation; }
   // Goes up by one with every object destroyed: a cache of objects that saw the same count
   // knows none of them is gone.
   uint64_t destroyEpoch() const { return destroyEpoch_; }
