@@ -34,10 +34,10 @@ void Button::CheckBindings(LoadContext& ctx) const {
     if (!b.className.empty()) {
       if (!TypeRegistry::Get().FindStaticMethod(b.className, b.method, b.argument))
         ctx.Error(where, field, "there is no static " + b.className + "." + b.method + " taking " + kind);
-    } else if (b.target && !b.target->HasMessageHandler(b.method, b.argument)) {
+    } else if (const GameObject* target = b.target.get(); target && !target->HasMessageHandler(b.method, b.argument)) {
       // (A target path that did not resolve is already a line of its own.)
       ctx.Error(where, field,
-                "no component of " + b.target->path() + " has the method \"" + b.method + "\" taking " + kind);
+                "no component of " + target->path() + " has the method \"" + b.method + "\" taking " + kind);
     }
   }
 }
@@ -45,29 +45,28 @@ void Button::CheckBindings(LoadContext& ctx) const {
 void Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return;
   // A binding may load a level that destroys this button; copy what the loop needs.
-  RememberTargets();
   std::vector<ButtonBinding> bindings = onClick;
   std::vector<std::function<void()>> listeners = listeners_;
   std::string where = gameObject().path();
-  World& w = world();
   for (size_t i = 0; i < bindings.size(); ++i) {
     const ButtonBinding& b = bindings[i];
     if (!b.className.empty()) {
       CallStatic(b, where);
       continue;
     }
-    if (!b.target) {
+    if (b.target.IsNone()) {
       Logf(LogLevel::Error, "ui error: button %s: a click binding has no target", where.c_str());
       continue;
     }
-    // The target may have been destroyed since the load: check its id, never the pointer.
-    if (!w.IsAlive(b.target, b.targetId)) {
+    // Destroyed since the load (with its level, say): said, and nothing is read from it.
+    GameObject* target = b.target.get();
+    if (!target) {
       Logf(LogLevel::Error, "ui error: button %s: the target of \"%s\" is gone", where.c_str(), b.method.c_str());
       continue;
     }
-    if (!b.target->SendMessage(b.method, b.argument))
+    if (!target->SendMessage(b.method, b.argument))
       Logf(LogLevel::Error, "ui error: button %s: no component of %s has the method \"%s\" taking %s", where.c_str(),
-           b.target->path().c_str(), b.method.c_str(), ArgumentKindName(b.argument.kind));
+           target->path().c_str(), b.method.c_str(), ArgumentKindName(b.argument.kind));
   }
   for (auto& l : listeners)
     if (l) l();
@@ -82,16 +81,6 @@ void Button::CallStatic(const ButtonBinding& b, const std::string& where) {
   }
   m->call(b.argument);
 }
-
-void Button::RememberTargets() {
-  for (ButtonBinding& b : onClick) {
-    if (b.targetRemembered) continue;
-    b.targetId = b.target ? b.target->id() : ObjectId{};
-    b.targetRemembered = true;
-  }
-}
-
-void Button::OnCreated() { RememberTargets(); }
 
 void Button::OnPointerClick(const PointerEventData&) { Click(); }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/Ref.h"
 #include "engine/core/MethodArgument.h"
 #include "engine/ui/PointerHandlers.h"
 
@@ -19,15 +19,12 @@ struct LoadContext;
 struct ButtonBinding {
   ENG_REFLECT(ButtonBinding);
 
-  GameObject* target = nullptr;
+  // Set by the load with the target's id, so a target destroyed since (with its level) is
+  // known as gone without its freed object being read.
+  Ref<GameObject> target;
   std::string className;
   std::string method;
   MethodArgument argument;
-  // The target's id as first seen (after the load resolved it), so a target destroyed later
-  // is recognised without touching its freed object. Kept here, not in a list of its own, so
-  // a button first shown in play allocates nothing.
-  ObjectId targetId{};
-  bool targetRemembered = false;
 };
 
 // A clickable element: a press that begins on it and is released over it calls every binding
@@ -47,12 +44,10 @@ class Button : public Component, public IPointerClickHandler {
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 
   void OnPointerClick(const PointerEventData& e) override;
-  void OnCreated() override;
   // Each binding that names no method its target (or class) has: one content error line.
   void CheckBindings(LoadContext& ctx) const;
 
  private:
-  void RememberTargets();
   void CallStatic(const ButtonBinding& b, const std::string& where);
   std::vector<std::function<void()>> listeners_;
 };

@@ -270,6 +270,37 @@ TEST_F(UiEventsTest, ButtonCallsItsContentBindingsByName) {
   EXPECT_GE(LogLines().size(), 1u);
 }
 
+// A button on a panel not shown yet, bound to an object of the level: the level goes first (a
+// level change), then the panel is shown and the button pressed. Nothing is called, one line
+// says why, and the freed object is never read (the sanitizer build would stop on it).
+TEST_F(UiEventsTest, AButtonWhoseTargetWentWithItsLevelCallsNothing) {
+  ClearLog();
+  enginetest::Calls().clear();
+  ASSERT_EQ(LoadSceneText(world, R"({"objects": [
+    {"name": "Level", "children": [{"name": "Door", "components": [{"type": "Recorder"}]}]},
+    {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Panel", "active": false, "children": [
+        {"name": "Open", "components": [
+          {"type": "RectTransform", "sizeDelta": [200, 100]},
+          {"type": "UIImage"},
+          {"type": "Button", "onClick": [{"target": "/Level/Door", "method": "Ping"}]}]}]}]}]})",
+                          "hud.json"),
+            2);
+  EXPECT_TRUE(LogLines().empty());
+  world.Destroy(world.Find("Level"));
+  world.Step(1.0f / 60);
+  world.Find("Hud/Panel")->SetActive(true);
+  world.Step(1.0f / 60);
+  ClearLog();
+  const Vec3 at = world.Find("Hud/Panel/Open")->transform().position();
+  Send(PointerEventType::Down, at.x, at.y);
+  Send(PointerEventType::Up, at.x, at.y);
+  for (const std::string& call : enginetest::Calls()) EXPECT_NE(call, "Door:ping");
+  ASSERT_EQ(LogLines().size(), 1u);
+  EXPECT_NE(LogLines()[0].find("button Hud/Panel/Open: the target of \"Ping\" is gone"), std::string::npos)
+      << LogLines()[0];
+}
+
 namespace {
 std::vector<std::string> staticCalls;
 void StaticOpen() { staticCalls.push_back("open"); }
