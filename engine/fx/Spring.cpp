@@ -31,16 +31,7 @@ float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fab
 
 }  // namespace
 
-Transform* Spring::Target() {
-  if (!target) return &transform();
-  if (target != seenTarget_) {
-    seenTarget_ = target;
-    targetObject_ = &target->gameObject();
-    targetId_ = targetObject_->id();
-  }
-  // A target destroyed first (a child goes before its parent) must not be written.
-  return world().IsAlive(targetObject_, targetId_) ? target : nullptr;
-}
+Transform* Spring::Target() { return target.IsNone() ? &transform() : target.get(); }
 
 void Spring::ReadRest() {
   Transform* tp = Target();

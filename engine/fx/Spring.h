@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Quat.h"
 
 namespace eng {
@@ -23,7 +23,7 @@ class Spring : public Component {
 
  public:
   SpringProperty property = SpringProperty::LocalScale;
-  Transform* target = nullptr;  // the transform to move; null: this object's own
+  Ref<Transform> target;        // the transform to move; none: this object's own
   float stiffness = 300;        // pull back per unit of offset (1/s^2)
   float damping = 14;           // drag per unit of velocity (1/s)
 
@@ -43,7 +43,8 @@ class Spring : public Component {
   void OnDisabled() override;
 
  private:
-  // The transform to move, or null when `target` names an object that is gone.
+  // The transform to move, or null when `target` names an object that is gone (a child goes
+  // before its parent).
   Transform* Target();
   void ReadRest();
   void Write();
@@ -57,10 +58,6 @@ class Spring : public Component {
   Vec3 writtenVec_{};
   Quat writtenRot_{};
   bool hasWritten_ = false;
-  // `target` as last seen, with its handle, so a destroyed target is never touched.
-  Transform* seenTarget_ = nullptr;
-  GameObject* targetObject_ = nullptr;
-  ObjectId targetId_{};
 };
 
 }  // namespace eng

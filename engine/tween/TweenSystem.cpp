@@ -101,11 +101,7 @@ TweenRecord& TweenSystem::Create(TweenKind kind, GameObject* owner, const void* 
   r.key = key;
   r.createdSeq = createdCount_++;
   keys_.Add(index, key, r.createdSeq);
-  if (owner) {
-    r.hasOwner = true;
-    r.owner = owner;
-    r.ownerId = owner->id();
-  }
+  r.owner = owner;
   active_.push_back(index);
   peakActive_ = std::max(peakActive_, active_.size());
   handle = TweenHandle(this, index, generation);
@@ -132,7 +128,7 @@ int TweenSystem::activeCount() const {
 }
 
 bool TweenSystem::OwnerGone(const TweenRecord& r) const {
-  return r.hasOwner && !world_.IsAlive(r.owner, r.ownerId);
+  return r.owner.IsGone();
 }
 
 uint32_t TweenSystem::NextRandom() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenKeyIndex.h"
@@ -48,7 +49,6 @@ struct TweenRecord {
   bool speedBased = false;
   bool relative = false;
   bool unscaled = false;
-  bool hasOwner = false;
   TweenKind kind = TweenKind::Float;
   uint8_t axisMask = 7;  // x = 1, y = 2, z = 4
   Easing ease = kDefaultEasing;
@@ -60,8 +60,7 @@ struct TweenRecord {
   float elapsed = 0;
   float blendDone = 0;  // eased share a blendable move has applied so far
   float height = 0;
-  ObjectId ownerId;
-  GameObject* owner = nullptr;
+  Ref<GameObject> owner;  // a tween of a destroyed owner is dropped, its target never touched
   const void* key = nullptr;
   uint64_t createdSeq = 0;  // the order of creation, which KillTweensOf ends them in
   void* target = nullptr;  // Transform* or Rigidbody*

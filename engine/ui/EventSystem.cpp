@@ -109,15 +109,7 @@ GameObject* EventSystem::Raycast(Vec2 screen) const {
   return top;
 }
 
-EventSystem::Target EventSystem::Remember(GameObject* o) const {
-  return o ? Target{o, o->id()} : Target{};
-}
-
-GameObject* EventSystem::Alive(const Target& t) const {
-  return t.object && world_.IsAlive(t.object, t.id) ? t.object : nullptr;
-}
-
-GameObject* EventSystem::pressTarget() const { return pressed_ ? Alive(press_) : nullptr; }
+GameObject* EventSystem::pressTarget() const { return pressed_ ? press_.get() : nullptr; }
 
 void EventSystem::Fill(PointerEventData& e, Vec2 p, GameObject* hovered) const {
   e.pointerId = 0;
@@ -127,7 +119,7 @@ void EventSystem::Fill(PointerEventData& e, Vec2 p, GameObject* hovered) const {
   e.pressed = pressed_;
   e.dragging = dragging_;
   e.hovered = hovered;
-  e.pressTarget = pressed_ ? Alive(press_) : nullptr;
+  e.pressTarget = pressed_ ? press_.get() : nullptr;
 }
 
 void EventSystem::RunStage(Stage stage) {
@@ -151,7 +143,7 @@ void EventSystem::Down(Vec2 p) {
   // A second down without an up (a lost release): end the old press first, without a click,
   // so its handler sees a balanced press.
   if (pressed_) {
-    GameObject* old = Alive(press_);
+    GameObject* old = press_.get();
     PointerEventData e;
     Fill(e, p, nullptr);
     pressed_ = dragging_ = false;
@@ -164,9 +156,9 @@ void EventSystem::Down(Vec2 p) {
   pressPosition_ = p;
   GameObject* down = HandlerObject<IPointerDownHandler>(hit);
   GameObject* click = HandlerObject<IPointerClickHandler>(hit);
-  press_ = Remember(down ? down : click);
-  click_ = Remember(click);
-  drag_ = Remember(HandlerObject<IDragHandler>(hit));
+  press_ = down ? down : click;
+  click_ = click;
+  drag_ = HandlerObject<IDragHandler>(hit);
   if (!down) return;
   PointerEventData e;
   Fill(e, p, hit);
@@ -180,7 +172,7 @@ void EventSystem::Move(Vec2 p) {
   GameObject* hovered = HandlerObject<IPointerMoveHandler>(hit);
   Send<IPointerMoveHandler>(hovered, [&](IPointerMoveHandler& h) { h.OnPointerMove(e); });
   if (!pressed_) return;
-  GameObject* press = Alive(press_);
+  GameObject* press = press_.get();
   if (press != hovered)
     Send<IPointerMoveHandler>(press, [&](IPointerMoveHandler& h) { h.OnPointerMove(e); });
   if (!dragging_) {
@@ -189,14 +181,14 @@ void EventSystem::Move(Vec2 p) {
     dragging_ = true;
   }
   e.dragging = true;
-  Send<IDragHandler>(Alive(drag_), [&](IDragHandler& h) { h.OnDrag(e); });
+  Send<IDragHandler>(drag_.get(), [&](IDragHandler& h) { h.OnDrag(e); });
 }
 
 void EventSystem::Up(Vec2 p) {
   if (!pressed_) return;
   GameObject* hit = Raycast(p);
-  GameObject* press = Alive(press_);
-  GameObject* click = Alive(click_);
+  GameObject* press = press_.get();
+  GameObject* click = click_.get();
   PointerEventData e;
   Fill(e, p, hit);
   pressed_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Handle.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/ui/PointerHandlers.h"
 
@@ -56,17 +56,11 @@ class EventSystem : public Service, public StageHook {
   void RoutePointer(const PointerEvent& e) override;
 
  private:
-  struct Target {
-    GameObject* object = nullptr;
-    ObjectId id{};
-  };
   void SortCanvases();
   // Calls visit(object) for each raycast target under the point, top-most first, until it
   // returns false.
   template <class Visit>
   void ForEachHit(Vec2 screen, Visit&& visit) const;
-  Target Remember(GameObject* o) const;
-  GameObject* Alive(const Target& t) const;
   void Down(Vec2 p);
   void Move(Vec2 p);
   void Up(Vec2 p);
@@ -80,7 +74,8 @@ class EventSystem : public Service, public StageHook {
   Vec2 pressPosition_{};
   Vec2 lastPosition_{};
   bool hasLastPosition_ = false;
-  Target press_, click_, drag_;
+  // The press may outlive its element (a panel torn down mid-press): these read as none then.
+  Ref<GameObject> press_, click_, drag_;
 };
 
 }  // namespace eng

@@ -39,19 +39,7 @@ float DampFraction(float dampTime, float dt) {
 
 }  // namespace
 
-Transform* VirtualCamera::Live(Transform*& target, Tracked& tracked) {
-  if (!target) return nullptr;
-  if (target != tracked.seen) tracked = {target, &target->gameObject(), target->gameObject().id()};
-  if (!world().IsAlive(tracked.object, tracked.id)) {
-    target = nullptr;
-    tracked = {};
-  }
-  return target;
-}
-
 const CameraState& VirtualCamera::UpdateCamera(float dt) {
-  Live(follow, followTracked_);
-  Live(lookAt, lookAtTracked_);
   state_.positionCorrection = {};
   state_.orientationCorrection = Quat::Identity();
   state_.fieldOfView = fieldOfView;
@@ -71,11 +59,12 @@ const CameraState& VirtualCamera::UpdateCamera(float dt) {
 }
 
 void VirtualCamera::Body(float dt) {
-  if (!follow) {
+  const Transform* followed = follow.get();
+  if (!followed) {
     state_.rawPosition = transform().position();
     return;
   }
-  Vec3 target = follow->position() + followOffset;
+  Vec3 target = followed->position() + followOffset;
   if (!hasState_) {
     state_.rawPosition = target;
     return;
@@ -86,12 +75,13 @@ void VirtualCamera::Body(float dt) {
 }
 
 void VirtualCamera::Aim(float dt) {
-  state_.hasLookAt = lookAt != nullptr;
-  if (!lookAt) {
+  const Transform* aimed = lookAt.get();
+  state_.hasLookAt = aimed != nullptr;
+  if (!aimed) {
     state_.rawOrientation = hasState_ ? state_.rawOrientation : transform().rotation();
     return;
   }
-  Vec3 point = lookAt->position() + lookAtOffset;
+  Vec3 point = aimed->position() + lookAtOffset;
   state_.referenceLookAt = point;
   Vec3 dir = point - state_.rawPosition;
   if (Length(dir) < 1e-5f) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
 
@@ -46,8 +46,9 @@ class VirtualCamera : public Component {
   ENG_REFLECT(VirtualCamera);
 
  public:
-  Transform* follow = nullptr;
-  Transform* lookAt = nullptr;
+  // Targets destroyed later (a level's objects) read as none, never as freed memory.
+  Ref<Transform> follow;
+  Ref<Transform> lookAt;
   Vec3 followOffset{0, 10, -10};
   Vec3 followDamping{1, 1, 1};
   Vec3 lookAtOffset{};
@@ -75,15 +76,6 @@ class VirtualCamera : public Component {
   void Aim(float dt);
   void Noise(float dt);
   void RunExtensions(CameraStage stage, float dt);
-  // A target's object and id as first seen, so a target destroyed later (a level object) is
-  // dropped instead of read after it is freed.
-  struct Tracked {
-    const Transform* seen = nullptr;
-    GameObject* object = nullptr;
-    ObjectId id{};
-  };
-  Transform* Live(Transform*& target, Tracked& tracked);
-  Tracked followTracked_, lookAtTracked_;
 
   CameraState state_;
   bool hasState_ = false;
