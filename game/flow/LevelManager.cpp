@@ -66,8 +66,7 @@ std::string LevelManager::TemplatePath(int n) const {
 }
 
 eng::Transform* LevelManager::GetLevelTransform() const {
-  if (currentLevel && world().IsAlive(&currentLevel->gameObject(), currentLevel->gameObject().id()))
-    return &currentLevel->transform();
+  if (Level* level = currentLevel.get()) return &level->transform();
   return &transform();
 }
 
@@ -111,8 +110,8 @@ void LevelManager::LoadLevel(bool restart) {
   } else {
     GameManager::ResetGame();
   }
-  if (currentLevel) {
-    world().Destroy(&currentLevel->gameObject());
+  if (Level* level = currentLevel.get()) {
+    world().Destroy(&level->gameObject());
     currentLevel = nullptr;
   }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 class GameObject;
@@ -25,7 +26,7 @@ class LevelManager : public eng::Component {
   int GetLevelNum() const { return currentLevelNum; }
   int GetLastPlayedLevelNum() const { return lastPlayedLevelNum; }
   bool isThisLastLevel() const { return currentLevelNum == levelCount; }
-  Level* GetLevel() const { return currentLevel; }
+  Level* GetLevel() const { return currentLevel.get(); }
   // The root of the level in play; smashers are thrown under it. Without a level (no
   // templates configured) the manager's own object stands in, so throws still have a parent.
   eng::Transform* GetLevelTransform() const;
@@ -49,7 +50,8 @@ class LevelManager : public eng::Component {
   std::string levelNameWithoutLevelNumber = "Level";
   int levelCount = 0;
   int currentLevelNum = 1;
-  Level* currentLevel = nullptr;
+  // Null once the level object is gone, whoever destroyed it.
+  eng::Ref<Level> currentLevel;
   bool isFirstLevel = true;
   int lastPlayedLevelNum = 0;
   bool lockFPS = false;
