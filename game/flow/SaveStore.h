@@ -5,9 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "game/flow/SaveFiles.h"
+#include "engine/storage/DurableFile.h"
 
 namespace game {
+
+// Saves are a few dozen bytes; anything far bigger is not ours and is not read into memory.
+constexpr size_t kMaxSaveFileBytes = 1u << 20;
+
+using SaveFileRead = eng::FileRead;
 
 // Whether what the player does now reaches lasting storage.
 enum class SaveStatus {
@@ -17,16 +22,17 @@ enum class SaveStatus {
 };
 
 // The disk side of SaveSystem, shared by every stored type: one slot per key, holding the
-// latest bytes saved under it.
+// latest bytes saved under it. The file machinery is the engine's (engine/storage); this is
+// what the game makes of it.
 //
 // - A save never waits on the disk: it copies the bytes into the key's slot and a background
 //   writer (desktop and headless) writes the latest value of every changed key, taking in
 //   whatever arrived while it wrote. Each file is replaced whole (temporary file, fsync,
-//   rename), so it holds its old value or its new one. In the browser there is no thread:
-//   the write goes to the in-memory folder at once and the page copies the folder to
-//   IndexedDB a few times a second at most.
+//   rename: DurableFile.h), so it holds its old value or its new one. In the browser there is
+//   no thread: the write goes to the in-memory folder at once and the page copies the folder
+//   to IndexedDB a few times a second at most.
 // - Keys written by the writer in one go land together: a batch of more than one file goes
-//   through a journal (SaveJournal.h), replayed by the next start if the game died half way.
+//   through a journal (Journal.h), replayed by the next start if the game died half way.
 //   Saves inside a SaveBatch always reach the writer together.
 // - A write that fails (a full disk) keeps its key changed: it is written again with the
 //   next save, at the next level's end and at exit, and the journal of its batch stays until

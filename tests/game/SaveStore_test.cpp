@@ -23,7 +23,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
-#include "game/flow/SaveJournal.h"
+#include "engine/storage/Journal.h"
 #include "game/flow/SaveStream.h"
 #include "game/flow/SaveSystem.h"
 #include "support/UniqueTempDir.h"
@@ -84,10 +84,10 @@ class SaveStoreTest : public ::testing::Test {
     SaveSystem<int32_t>::Save("incomeLevel", level);
   }
   static Bytes JournalOf(const std::vector<std::pair<std::string, Bytes>>& files) {
-    std::vector<game::JournalEntry> entries;
+    std::vector<eng::JournalEntry> entries;
     for (const auto& [name, bytes] : files) entries.push_back({&name, &bytes});
     Bytes out;
-    game::EncodeJournal(entries.data(), entries.size(), out);
+    eng::EncodeJournal(entries.data(), entries.size(), out);
     return out;
   }
   int LogLinesWith(const std::string& part) const {
@@ -116,8 +116,8 @@ TEST_F(SaveStoreTest, WithoutTheWriterAPurchaseWritesOneJournalOfItsTwoFiles) {
     calls.push_back({done, total});
     if (done != 1) return;
     const Bytes bytes = ReadPath(journal);
-    std::vector<game::DecodedJournalEntry> entries;
-    if (game::DecodeJournal(bytes, 8, entries) != game::JournalRead::Whole) return;
+    std::vector<eng::DecodedJournalEntry> entries;
+    if (eng::DecodeJournal(bytes, 8, entries) != eng::JournalRead::Whole) return;
     for (const auto& e : entries) journalNames.push_back(e.fileName);
   });
   Buy(95, 2);
@@ -252,8 +252,8 @@ TEST_F(SaveStoreTest, AJournalNamingOtherFilesIsNotReplayed) {
   // A huge count is refused before anything is read past it.
   Bytes huge = JournalOf({{"totalMoney.vexil", value}});
   huge[4] = huge[5] = huge[6] = huge[7] = 0xFF;
-  EXPECT_EQ(game::DecodeJournal(huge, 8, *std::make_unique<std::vector<game::DecodedJournalEntry>>()),
-            game::JournalRead::TooManyEntries);
+  EXPECT_EQ(eng::DecodeJournal(huge, 8, *std::make_unique<std::vector<eng::DecodedJournalEntry>>()),
+            eng::JournalRead::TooManyEntries);
 }
 
 // --- the data folder's lock ---

@@ -1,8 +1,12 @@
-#include "game/flow/SaveJournal.h"
+#include "engine/storage/Journal.h"
 
 #include <algorithm>
 
-namespace game {
+#include <unistd.h>
+
+#include "engine/storage/DurableFile.h"
+
+namespace eng {
 namespace {
 
 constexpr uint8_t kMagic[4] = {'V', 'X', 'J', '1'};
@@ -104,4 +108,68 @@ JournalRead DecodeJournal(const std::vector<uint8_t>& bytes, size_t maxEntries, 
   return JournalRead::Whole;
 }
 
-}  // namespace game
+void Journal::Open(const std::string& folder, const std::string& name, size_t bytesRoom) {
+  folder_ = folder;
+  path_ = folder + "/" + name;
+  temp_ = TemporaryName(path_);
+  bytes_.reserve(bytesRoom);
+  outstanding_ = false;
+}
+
+Journal::Found Journal::ReadLeftover(size_t maxEntries, size_t maxBytes, std::vector<DecodedJournalEntry>& entries) {
+  entries.clear();
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  const FileRead read = ReadWholeFile(path_, maxBytes, bytes, reason);
+  if (read == FileRead::Missing) return Found::Nothing;
+  if (read == FileRead::Unreadable) return Found::Malformed;
+  switch (DecodeJournal(bytes, maxEntries, entries)) {
+    case JournalRead::Whole: return Found::Whole;
+    case JournalRead::TooManyEntries: return Found::TooManyEntries;
+    case JournalRead::Malformed: break;
+  }
+  return Found::Malformed;
+}
+
+size_t Journal::Replay(const std::vector<DecodedJournalEntry>& entries, const ReplayFailed& failed) {
+  size_t failures = 0;
+  for (const DecodedJournalEntry& e : entries) {
+    const std::string path = folder_ + "/" + e.fileName;
+    std::string error;
+    if (ReplaceFile(path, TemporaryName(path), e.bytes.data(), e.bytes.size(), error)) continue;
+    ++failures;
+    failed(e, error);
+  }
+  SyncDirectory(folder_);
+  if (failures > 0) {
+    outstanding_ = true;
+    return failures;
+  }
+  Remove();
+  return 0;
+}
+
+void Journal::Remove() {
+  ::unlink(path_.c_str());
+  SyncDirectory(folder_);
+}
+
+bool Journal::Begin(const JournalEntry* entries, size_t count, std::string& error) {
+  EncodeJournal(entries, count, bytes_);
+  if (!ReplaceFile(path_, temp_, bytes_.data(), bytes_.size(), error)) return false;
+  SyncDirectory(folder_);
+  return true;
+}
+
+void Journal::End(bool journaled, bool allInPlace) {
+  if (journaled) {
+    outstanding_ = !allInPlace;
+  } else if (allInPlace && outstanding_) {
+    outstanding_ = false;
+  } else {
+    return;  // nothing to remove
+  }
+  if (!outstanding_) Remove();
+}
+
+}  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/platform/FolderLock.h"
+#include "engine/storage/FolderLock.h"
 
 #include <cerrno>
 #include <cstring>
