@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Threads.h"
 
 namespace eng {
 
@@ -64,70 +63,35 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 JsonLinesFile::JsonLinesFile(std::string path, uint64_t maxBytes)
-    : path_(std::move(path)), rotated_(RotatedName(path_)), maxBytes_(maxBytes) {
+    : path_(std::move(path)), rotated_(RotatedName(path_)), maxBytes_(maxBytes), writer_(*this) {
   pending_.reserve(kBufferBytes);
   writing_.reserve(kBufferBytes);
 }
 
-JsonLinesFile::~JsonLinesFile() {
-  {
-    std::unique_lock<std::mutex> lk(m_);
-    done_.wait(lk, [this] { return pending_.empty() && !busy_; });
-    stop_ = true;
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
-  // The engine log may already be gone at exit: a last error goes straight to stderr.
-  if (hasNote_) std::fprintf(stderr, "%s", note_);
-}
+JsonLinesFile::~JsonLinesFile() { writer_.Stop(); }
 
 bool JsonLinesFile::Append(std::string_view line) {
-  if (!kThreadsAvailable) {
-    writing_.assign(line);
-    writing_ += '\n';
-    WriteLines(writing_);
-    writing_.clear();
-    DrainNotes();
-    std::lock_guard<std::mutex> lk(m_);
-    return lastWriteOk_;
-  }
-  bool ok;
   {
-    std::unique_lock<std::mutex> lk(m_);
-    if (!thread_.joinable()) thread_ = std::thread([this] { RunWriter(); });
+    std::unique_lock<std::mutex> lk(writer_.mutex());
     // Full only if the disk has stalled for a long time: then the line waits for room.
-    done_.wait(lk, [&] { return pending_.empty() || pending_.size() + line.size() + 1 <= kBufferBytes; });
+    writer_.WaitAfterWrites(lk, [&] { return pending_.empty() || pending_.size() + line.size() + 1 <= kBufferBytes; });
     pending_.append(line);
     pending_ += '\n';
-    ok = lastWriteOk_;
   }
-  wake_.notify_one();
-  DrainNotes();
-  return ok;
+  writer_.Wake();
+  writer_.LogNotes();
+  std::lock_guard<std::mutex> lk(writer_.mutex());
+  return lastWriteOk_;
 }
 
 void JsonLinesFile::Flush() {
-  {
-    std::unique_lock<std::mutex> lk(m_);
-    done_.wait(lk, [this] { return pending_.empty() && !busy_; });
-  }
-  DrainNotes();
+  writer_.Drain();
+  writer_.LogNotes();
 }
 
-void JsonLinesFile::RunWriter() {
-  std::unique_lock<std::mutex> lk(m_);
-  for (;;) {
-    wake_.wait(lk, [this] { return stop_ || !pending_.empty(); });
-    if (pending_.empty()) return;  // stopping, and nothing is left
-    writing_.swap(pending_);       // both keep their capacity
-    busy_ = true;
-    lk.unlock();
-    WriteLines(writing_);
-    writing_.clear();
-    lk.lock();
-    busy_ = false;
-    done_.notify_all();
-  }
+void JsonLinesFile::Write() {
+  WriteLines(writing_);
+  writing_.clear();
 }
 
 // Line by line as to where the file rotates, in as few writes as the rotations allow.
@@ -150,8 +114,7 @@ void JsonLinesFile::WriteLines(const std::string& lines) {
     at = end;
   }
   if (lines.size() > chunk) ok = WriteChunk(lines.data() + chunk, lines.size() - chunk);
-  std::lock_guard<std::mutex> lk(m_);
-  lastWriteOk_ = ok;
+  writeOk_ = ok;
 }
 
 bool JsonLinesFile::WriteChunk(const char* data, size_t size) {
@@ -183,31 +146,12 @@ bool JsonLinesFile::WriteChunk(const char* data, size_t size) {
   return err == 0;
 }
 
-// Kept for the main thread, which owns the log; formatted in place, so nothing allocates.
+// Formatted in place, so a failing disk costs no allocation either.
 void JsonLinesFile::Note(const char* what, int err) {
-  std::lock_guard<std::mutex> lk(m_);
-  const size_t used = std::strlen(note_);
-  std::snprintf(note_ + used, sizeof note_ - used, "analytics: cannot %s %s: %s\n", what, path_.c_str(),
+  char line[512];
+  std::snprintf(line, sizeof line, "analytics: cannot %s %s: %s", what, path_.c_str(),
                 err == kNotARegularFile ? "not a regular file" : std::strerror(err));
-  hasNote_ = true;
-}
-
-void JsonLinesFile::DrainNotes() {
-  char lines[sizeof note_];
-  {
-    std::lock_guard<std::mutex> lk(m_);
-    if (!hasNote_) return;
-    std::memcpy(lines, note_, sizeof lines);
-    note_[0] = '\0';
-    hasNote_ = false;
-  }
-  for (char* line = lines; *line;) {
-    char* end = std::strchr(line, '\n');
-    if (!end) break;
-    *end = '\0';
-    Log(line);
-    line = end + 1;
-  }
+  writer_.Note(line);
 }
 
 }  // namespace eng

@@ -1,10 +1,9 @@
 #pragma once
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "engine/storage/BackgroundWriter.h"
 
 namespace eng {
 
@@ -15,10 +14,10 @@ namespace eng {
 // ignored: analytics must never stop the game.
 //
 // Append never waits on the disk where there are threads: the line is copied into a buffer
-// made once, and a writer thread of the file's own appends whatever has gathered, line by
+// made once, and a writer thread (BackgroundWriter) appends whatever has gathered, line by
 // line, rotating as above. Neither side allocates once the buffers are made. In the browser
 // (no threads) the line is written at once into the in-memory folder.
-class JsonLinesFile {
+class JsonLinesFile final : private BackgroundWriter::Work {
  public:
   static constexpr uint64_t kDefaultMaxBytes = 1024 * 1024;
   // What may wait for the writer; a line arriving when it is full waits for room.
@@ -40,25 +39,26 @@ class JsonLinesFile {
   const std::string& rotatedPath() const { return rotated_; }
 
  private:
-  void WriteLines(const std::string& lines);  // the writer's side (or the caller's, without threads)
+  bool HasWork() const override { return !pending_.empty(); }
+  void Take() override { writing_.swap(pending_); }  // both keep their room
+  void Write() override;
+  void Written() override { lastWriteOk_ = writeOk_; }
+  void WriteLines(const std::string& lines);
   bool WriteChunk(const char* data, size_t size);
   void Note(const char* what, int err);
-  void DrainNotes();
-  void RunWriter();
 
   const std::string path_;
   const std::string rotated_;
   const uint64_t maxBytes_;
 
-  std::mutex m_;
-  std::condition_variable wake_, done_;
-  std::string pending_;  // appended, not yet taken by the writer; under m_
-  bool busy_ = false, stop_ = false, lastWriteOk_ = true;  // under m_
-  char note_[512] = {};  // the writer's error line for the log; under m_
-  bool hasNote_ = false;   // under m_
-  std::string writing_;    // the writer's own: what it is writing now
-  bool failing_ = false;   // the writer's own: an error line was already given
-  std::thread thread_;
+  std::string pending_;      // appended, not yet taken by the writer; under the writer's lock
+  bool lastWriteOk_ = true;  // under the writer's lock
+  // The writer's own.
+  std::string writing_;  // what it is writing now
+  bool writeOk_ = true;
+  bool failing_ = false;  // an error line was already given
+
+  BackgroundWriter writer_;  // last, so it stops while the buffers above still exist
 };
 
 // Appends `text` to `out` as a JSON string literal, quotes included.
