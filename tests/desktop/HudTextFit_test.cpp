@@ -8,17 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
-#include "engine/platform/DataDirectory.h"
 #include "engine/render/SceneCollector.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/UIText.h"
 #include "game/economy/MoneyManager.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/SaveSystem.h"
 #include "game/ui/UIManager.h"
+#include "support/ShippedGame.h"
 #include "support/UniqueTempDir.h"
 
 namespace {
@@ -55,21 +52,8 @@ Drawn Find(const eng::render::RenderList& list, const std::string& text) {
 TEST(HudTextFit, LargeBalancesAndLevelNumbersStayInsideTheirPills) {
   eng::SetLogEcho(false);
   const std::filesystem::path data = testsupport::MakeUniqueTempDir("hud-fit");
-  eng::SetDataDirectory(data.string());
-  game::SaveSystem<int32_t>::Save("lastLevelNum", 98765);
-  game::GameManager::SetGamePhase(game::GameManager::GamePhase::Start);
   app::GameApp game;
-  app::AppOptions o;
-  o.headless = true;
-  o.seed = 3;
-  o.seedGiven = true;
-  o.dataDir = data.string();
-  o.contentDir = SHIPPED_CONTENT_DIR;
-  o.screenWidth = kWidth;
-  o.screenHeight = kHeight;
-  o.screenGiven = true;
-  std::string error;
-  ASSERT_TRUE(game.Start(o, error)) << error;
+  ASSERT_TRUE(testsupport::StartShippedGame(game, data, {.level = 98765, .width = kWidth, .height = kHeight, .seed = 3}));
   eng::World& world = game.world();
   for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
   auto* ui = game::UIManager::Instance;

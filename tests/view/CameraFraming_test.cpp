@@ -11,19 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/DataDirectory.h"
 #include "engine/view/Camera.h"
 #include "engine/visual/Text3D.h"
 #include "game/combat/DoorController.h"
 #include "game/combat/EnemyController.h"
 #include "game/combat/EnemySpawnerController.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SaveSystem.h"
 #include "game/player/PlayerMovementController.h"
+#include "support/ShippedGame.h"
 #include "support/UniqueTempDir.h"
 
 namespace {
@@ -66,20 +64,7 @@ Framing PlayAndMeasure(int level) {
   Framing f;
   const std::filesystem::path data = testsupport::MakeUniqueTempDir("view");
   app::GameApp game;
-  app::AppOptions o;
-  o.headless = true;
-  o.seed = 7;
-  o.seedGiven = true;
-  o.dataDir = data.string();
-  o.contentDir = SHIPPED_CONTENT_DIR;
-  o.screenWidth = kWidth;
-  o.screenHeight = kHeight;
-  o.screenGiven = true;
-  eng::SetDataDirectory(o.dataDir);
-  game::SaveSystem<int32_t>::Save("lastLevelNum", level);
-  game::GameManager::SetGamePhase(game::GameManager::GamePhase::Start);
-  std::string error;
-  EXPECT_TRUE(game.Start(o, error)) << error;
+  EXPECT_TRUE(testsupport::StartShippedGame(game, data, {.level = level, .width = kWidth, .height = kHeight, .seed = 7}));
   eng::World& world = game.world();
 
   const float dt = 1.0f / 60;

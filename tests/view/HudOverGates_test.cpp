@@ -9,14 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/DataDirectory.h"
 #include "game/combat/EnemySpawnerController.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SaveSystem.h"
+#include "support/ShippedGame.h"
 #include "support/UniqueTempDir.h"
 
 namespace {
@@ -51,21 +49,9 @@ struct Outcome {
 Outcome PlayLevel(int level, const Screen& screen) {
   Outcome out;
   const std::filesystem::path data = testsupport::MakeUniqueTempDir("hud-gates");
-  eng::SetDataDirectory(data.string());
-  game::SaveSystem<int32_t>::Save("lastLevelNum", level);
-  game::GameManager::SetGamePhase(Phase::Start);
   app::GameApp game;
-  app::AppOptions o;
-  o.headless = true;
-  o.seed = 7;
-  o.seedGiven = true;
-  o.dataDir = data.string();
-  o.contentDir = SHIPPED_CONTENT_DIR;
-  o.screenWidth = screen.width;
-  o.screenHeight = screen.height;
-  o.screenGiven = true;
-  std::string error;
-  EXPECT_TRUE(game.Start(o, error)) << error;
+  EXPECT_TRUE(testsupport::StartShippedGame(game, data,
+                                            {.level = level, .width = screen.width, .height = screen.height, .seed = 7}));
   eng::World& world = game.world();
   world.input().SetSafeArea({0, screen.insetBottom, float(screen.width), screen.height - screen.insetTop - screen.insetBottom});
 

@@ -10,18 +10,16 @@
 #include <filesystem>
 #include <string>
 
-#include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/DataDirectory.h"
 #include "game/combat/EnemyController.h"
 #include "game/combat/EnemySpawnerController.h"
 #include "game/combat/PlayerShootingController.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/SaveSystem.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/ui/RunnerVisibility.h"
+#include "support/ShippedGame.h"
 #include "support/UniqueTempDir.h"
 
 namespace {
@@ -48,23 +46,10 @@ struct Seen {
 Seen Play(int level) {
   Seen seen;
   const std::filesystem::path data = testsupport::MakeUniqueTempDir("runner-seen");
-  eng::SetDataDirectory(data.string());
-  game::SaveSystem<int32_t>::Save("lastLevelNum", level);
-  // The widest smashers the shop sells, from the first throw.
-  game::SaveSystem<int32_t>::Save("widthLevel", 10000);
-  game::GameManager::SetGamePhase(Phase::Start);
   app::GameApp game;
-  app::AppOptions o;
-  o.headless = true;
-  o.seed = 11;
-  o.seedGiven = true;
-  o.dataDir = data.string();
-  o.contentDir = SHIPPED_CONTENT_DIR;
-  o.screenWidth = 390;
-  o.screenHeight = 844;
-  o.screenGiven = true;
-  std::string error;
-  EXPECT_TRUE(game.Start(o, error)) << error;
+  // The widest smashers the shop sells, from the first throw.
+  EXPECT_TRUE(testsupport::StartShippedGame(game, data, {.level = level, .width = 390, .height = 844, .seed = 11},
+                                            {{"widthLevel", 10000}}));
   eng::World& world = game.world();
   const float dt = 1.0f / 60;
   for (int i = 0; i < 10; ++i) world.Step(dt);
@@ -119,8 +104,9 @@ TEST_P(RunnerVisible, AtLeast80PercentSeenAtTheWidestWidth) {
   EXPECT_GE(s.least, kLeastVisible) << "at runner z " << s.leastAtZ << " (" << s.leastIn << "), hidden most by " << s.hiddenBy;
   // The win's medals: three with no enemy within 4 units while running, two within 2, else one.
   const float n = s.nearestCall;
-  if (s.finished && std::fabs(n - 4) > 0.05f && std::fabs(n - 2) > 0.05f)
+  if (s.finished && std::fabs(n - 4) > 0.05f && std::fabs(n - 2) > 0.05f) {
     EXPECT_EQ(s.medalsShown, n >= 4 ? 3 : n >= 2 ? 2 : 1) << "nearest call " << n;
+  }
   std::printf("level %d: nearest call %.2f, %d medals; width %.2f, power %d, %d frames, least of the runner seen %.3f at z %.1f (%s)\n", GetParam(),
               s.nearestCall, s.medalsShown, s.width, s.power, s.frames, s.least, s.leastAtZ, s.leastIn);
   eng::SetLogEcho(true);
