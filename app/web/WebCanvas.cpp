@@ -62,6 +62,10 @@ void WebCanvas::Key(int character) {
   if (onKey) onKey(character);
 }
 
+void WebCanvas::SteerKey(SteerKeyCode key, bool down) {
+  if (onSteerKey) onSteerKey(key, down);
+}
+
 }  // namespace web
 
 // The page's input, in the order it happened (web_platform.js calls these).
@@ -71,4 +75,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_pointer(int action, double cssX, double
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int character) {
   if (web::g_canvas) web::g_canvas->Key(character);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_steer_key(int key, int down) {
+  if (web::g_canvas && key >= 0 && key <= 3) web::g_canvas->SteerKey(web::SteerKeyCode(key), down != 0);
 }

@@ -10,6 +10,8 @@ namespace web {
 
 // What the page's primary finger (or the mouse) did.
 enum class PointerAction { Press = 0, Move = 1, Release = 2 };
+// The steering keys as the page numbers them (page.js's STEER_KEYS).
+enum class SteerKeyCode { LeftArrow = 0, A = 1, RightArrow = 2, D = 3 };
 
 class WebCanvas {
  public:
@@ -26,15 +28,18 @@ class WebCanvas {
   int framebufferHeight() const;
   double Now() const;  // seconds
 
-  // From the page: a pointer at CSS pixels from the canvas's top-left corner, and a key
-  // press as its character, lower case (' ' for the space bar).
+  // From the page: a pointer at CSS pixels from the canvas's top-left corner, a key
+  // press as its character, lower case (' ' for the space bar), and a steering key going down
+  // or up.
   void Pointer(PointerAction action, double cssX, double cssY);
   void Key(int character);
+  void SteerKey(SteerKeyCode key, bool down);
 
   // Positions in drawing-buffer pixels with the origin at the bottom-left corner (what the
   // engine's input expects).
   std::function<void(PointerAction action, float x, float y)> onPointer;
   std::function<void(int character)> onKey;
+  std::function<void(SteerKeyCode key, bool down)> onSteerKey;
 };
 
 }  // namespace web

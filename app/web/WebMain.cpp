@@ -20,6 +20,7 @@
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "app/shell/MousePointer.h"
+#include "app/shell/SteeringKeys.h"
 #include "app/shell/WorldView.h"
 #include "app/web/PageAudioDevice.h"
 #include "app/web/ResourceFetch.h"
@@ -48,6 +49,7 @@ struct WebGame {
   app::GameApp app;
   web::WebCanvas window;
   shell::MousePointer finger;  // the page's primary finger, as the desktop's mouse
+  shell::SteeringKeys steering;
   shell::WorldView view;
   eng::FramePacer pacer;
   double lastTime = 0;
@@ -181,6 +183,16 @@ void StartGame(void*) {
   game.window.onKey = [&game](int character) {
     if (character == 's') game.app.world().input().QueueKey(eng::Key::S);
     if (character == ' ') game.app.world().input().QueueKey(eng::Key::Space);
+  };
+  // The arrows and A / D steer as on the desktop: held, each of the two game keys while either
+  // of its keys is.
+  game.window.onSteerKey = [&game](web::SteerKeyCode key, bool down) {
+    using Physical = shell::SteeringKeys::Physical;
+    const Physical physical = key == web::SteerKeyCode::LeftArrow  ? Physical::LeftArrow
+                              : key == web::SteerKeyCode::A          ? Physical::A
+                              : key == web::SteerKeyCode::RightArrow ? Physical::RightArrow
+                                                                     : Physical::D;
+    if (auto change = game.steering.Set(physical, down)) game.app.world().input().QueueKeyState(change->key, change->held);
   };
 
   web::OnVisibilityChanged(OnVisibility);

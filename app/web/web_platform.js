@@ -73,6 +73,9 @@ mergeInto(LibraryManager.library, {
         case 'key':
           WebHost.call('web_key', [m.character]);
           return;
+        case 'steer-key':
+          WebHost.call('web_steer_key', [m.key, m.down ? 1 : 0]);
+          return;
         case 'resize':
           WebHost.resize(m);
           return;

@@ -135,6 +135,42 @@ describe('play', () => {
     await context.close();
   });
 
+  // The arrows and A / D steer as a drag does on the desktop: the first one pressed starts the
+  // run, each moves the runner while held, an arrow and its letter count as one key, and a
+  // window that loses the focus lets them go (their release never comes).
+  test('the arrow keys and A / D steer the runner', async () => {
+    const { context, page, errors } = await openGame();
+    const frames = async (count) => {
+      const from = (await state(page)).frames;
+      return waitForState(page, (s) => s.frames >= from + count, `${count} frames`);
+    };
+    await page.keyboard.down('ArrowRight');
+    await waitForState(page, (s) => phaseOf(s) === RUNNING, 'the right arrow to start the run');
+    await page.keyboard.up('ArrowRight');
+    for (const [key, to] of [['ArrowLeft', -1.5], ['KeyD', 1.5], ['KeyA', -1.5], ['ArrowRight', 1.5]]) {
+      const from = playerOf(await state(page)).x;
+      await page.keyboard.down(key);
+      await waitForState(page, (s) => (to > from ? playerOf(s).x >= to : playerOf(s).x <= to), `${key} to steer from x ${from} to ${to}`);
+      await page.keyboard.up(key);
+    }
+    // Let go, the runner holds its line.
+    const held = playerOf(await frames(3)).x;
+    assert.equal(playerOf(await frames(6)).x, held, 'the runner drifted with no key down');
+    // A and the left arrow together, A let go: still steering left.
+    await page.keyboard.down('KeyA');
+    await page.keyboard.down('ArrowLeft');
+    await page.keyboard.up('KeyA');
+    await waitForState(page, (s) => playerOf(s).x <= -1, 'the left arrow, still down, to steer on after A went up');
+    // The focus goes elsewhere with the arrow down: steering stops.
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    const blurred = playerOf(await frames(3)).x;
+    assert.equal(playerOf(await frames(6)).x, blurred, 'the runner steered on after the window lost the focus');
+    await page.keyboard.up('ArrowLeft');
+    assert.equal(phaseOf(await state(page)), RUNNING, 'the level ended before the keys were done');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('a kill pays money and changes the counter; a reload keeps money and level', async () => {
     const { context, page } = await openGame();
     // As if an earlier visit had won level 1: the store's own file in the browser's storage.

@@ -308,13 +308,38 @@
     mouseDown = false;
     send({ type: 'pointer', kind: RELEASE, x: -1, y: -1, time: performance.timeOrigin + performance.now() });
   });
+  // The steering keys go as held and let go, by where they sit on the keyboard (event.code,
+  // as the desktop reads them), so A and D steer on any layout; the game merges an arrow and
+  // its letter. Other keys go as one press of their character.
+  var STEER_KEYS = { ArrowLeft: 0, KeyA: 1, ArrowRight: 2, KeyD: 3 };
+  var steerHeld = {};
+  function sendSteer(code, down) {
+    if (!!steerHeld[code] === down) return;
+    steerHeld[code] = down;
+    send({ type: 'steer-key', key: STEER_KEYS[code], down: down });
+  }
+  function releaseSteering() {
+    for (var code in steerHeld) if (steerHeld[code]) sendSteer(code, false);
+  }
   window.addEventListener('keydown', function (event) {
-    if (event.repeat || event.ctrlKey || event.metaKey || event.altKey || event.key.length !== 1) return;
+    if (event.ctrlKey || event.metaKey || event.altKey) return;
+    if (event.code in STEER_KEYS) {
+      event.preventDefault();  // an arrow would scroll a page that can scroll
+      sendSteer(event.code, true);
+      return;
+    }
+    if (event.repeat || event.key.length !== 1) return;
     send({ type: 'key', character: event.key.toLowerCase().charCodeAt(0) });
   });
+  window.addEventListener('keyup', function (event) {
+    if (event.code in STEER_KEYS) sendSteer(event.code, false);
+  });
+  // A key let go in another window or tab never comes back here: the runner must not drift.
+  window.addEventListener('blur', releaseSteering);
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 
   document.addEventListener('visibilitychange', function () {
+    if (document.hidden) releaseSteering();
     send({ type: 'visibility', hidden: document.hidden });
     if (document.hidden) suspendAudio();
     else if (!held) resumeAudio();
