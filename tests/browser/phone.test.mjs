@@ -104,9 +104,16 @@ describe('phone', () => {
       const r = s.rects[`Canvas/UpgradeButtons/${card}/Button`];
       assert.ok(r[1] >= INSETS.bottom * SCALE, `${card} card bottom at ${r[1]} px, under the home bar`);
     }
+    // The top-most HUD text in the middle is the progress bar's pair of level numbers: its
+    // white starts below the notch.
+    const { from, to } = s.hud.progress;
+    assert.deepEqual([from, to], ['1', '2'], 'the progress bar runs from level 1 to level 2');
+    const fromRect = s.hud.rects['Canvas/SafeArea/Progress/From'], toRect = s.hud.rects['Canvas/SafeArea/Progress/To'];
     const image = await shot(page, 'phone-start.png');
-    const levelTextTop = topWhiteRow(image, Math.round(w * 0.35), Math.round(w * 0.65));
-    assert.ok(levelTextTop >= INSETS.top * SCALE, `"LEVEL 1" starts at row ${levelTextTop}, under the notch`);
+    const numbersTop = topWhiteRow(image, Math.round(fromRect[0]), Math.round(toRect[0] + toRect[2]));
+    assert.ok(numbersTop >= INSETS.top * SCALE,
+      `the progress bar's numbers "${from}" and "${to}" start at row ${numbersTop}, inside the notch (${INSETS.top * SCALE} rows)`);
+    assert.ok(numbersTop <= h - fromRect[1], `no white in the numbers' own rows (found row ${numbersTop})`);
     await context.close();
   });
 
