@@ -11,7 +11,8 @@ import { after, before, describe, test } from 'node:test';
 import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 
 import {
-  repoRoot, requireSite, serveFolder, serveSiteForFile, skipUnlessBrowserStack, waitForFirstFrame,
+  gameState, int32SaveBytes, repoRoot, requireSite, serveFolder, serveSiteForFile, settleStorage, skipUnlessBrowserStack,
+  touchscreen, waitForFirstFrame, waitForGameState, writeGameFile,
 } from './harness.mjs';
 
 skipUnlessBrowserStack();
@@ -200,6 +201,59 @@ describe('later levels', () => {
     const other = await page.evaluate((u) => fetch(u).then(() => 'served').catch(() => 'failed'),
       'Resources/Levels/' + later[later.length - 1]);
     assert.equal(other, later.length > 1 ? 'failed' : 'served', 'a level never fetched is not there offline');
+    await context.close();
+  });
+});
+
+describe('playing on', () => {
+  // Level 2 won in play on a fresh install (the save says level 1 is behind it): level 3 comes
+  // from the site while level 2 runs, loads in its place, and its run starts.
+  test('into level 3, fetched while level 2 is played', async () => {
+    const context = await shared.browser.newContext(PHONE);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(shared.server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    await writeGameFile(page, '/data/lastLevelNum.vexil', int32SaveBytes(2));
+    await settleStorage(page);
+    const first = shared.server.requests.length;
+    await page.reload();
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const level3Fetches = () => shared.server.requests.slice(first).filter((r) => r.path === '/Resources/Levels/Level3.json');
+    const start = await waitForGameState(page, (s) => s.level === 2 && s.phase === 'Start', 'level 2 to wait for its run');
+    assert.equal(start.template, 2);
+
+    // A press on the track starts the run; level 2 is won without steering.
+    const finger = await touchscreen(page);
+    // The middle of a rect of `s` (drawing-buffer pixels, origin bottom-left; a slow renderer
+    // may have had the page lower the scale since the start).
+    const tapAt = async (s, [x, y, w, h]) => {
+      const scale = s.screen[0] / PHONE.viewport.width;
+      await finger.down((x + w / 2) / scale, PHONE.viewport.height - (y + h / 2) / scale);
+      await finger.up();
+    };
+    await finger.down(195, 420);
+    await finger.up();
+    await waitForGameState(page, (s) => s.phase === 'Running', 'level 2 to run');
+    const won = await waitForGameState(page, (s) => s.panels?.success && s.rects['Canvas/SuccessPanel/NextButton'],
+      'level 2 to be won', 4 * PLAY_TIMEOUT_MS);
+    const fetched = level3Fetches();
+    assert.equal(fetched.length, 1, `level 3 was fetched ${fetched.length} times while level 2 ran`);
+    assert.equal(fetched[0].status, 200);
+
+    await tapAt(won, won.rects['Canvas/SuccessPanel/NextButton']);
+    const next = await waitForGameState(page, (s) => s.level === 3 && s.phase === 'Start', 'level 3 to load');
+    assert.equal(next.template, 3, 'another track stood in for level 3');
+    await finger.down(195, 420);
+    await finger.up();
+    const running = await waitForGameState(page, (s) => s.phase === 'Running' && s.playerPosition[2] > next.playerPosition[2] + 1,
+      'level 3\'s run to start');
+    assert.equal(running.level, 3);
+    assert.ok(running.gates.length > 0, 'level 3 has no gates on its track');
+    assert.equal(level3Fetches().length, 1, 'level 3 was fetched again when it loaded');
+    assert.deepEqual(errors, []);
+    await finger.detach();
     await context.close();
   });
 });

@@ -7,8 +7,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  gameState, keepScale, repoRoot, requireSite, serveSiteForFile, setPageHidden, settleStorage, skipUnlessBrowserStack,
-  touchscreen, waitFor, waitForFirstFrame, waitForGameState,
+  gameState, int32SaveBytes, keepScale, repoRoot, requireSite, serveSiteForFile, setPageHidden, settleStorage, singleSaveBytes,
+  skipUnlessBrowserStack, touchscreen, waitFor, waitForFirstFrame, waitForGameState, writeGameFile,
 } from './harness.mjs';
 import { countColours, decodePng } from './png.mjs';
 
@@ -58,27 +58,6 @@ async function dragSideways(page, finger, dx) {
   return { x, y };
 }
 
-// A file into the game's data folder, as an earlier visit would have left it.
-const writeGameFile = (page, file, bytes) => page.evaluate(([f, b]) => window.gameDebug.writeFile(f, b), [file, bytes]);
-
-// A save file as the game's store writes it: the MS-NRBF stream of one boxed System.Int32
-// (primitive type 8) or System.Single (11).
-function boxedSaveBytes(name, primitiveType, valueBytes) {
-  const bytes = [0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0,
-    4, 1, 0, 0, 0, name.length, ...Buffer.from(name), 1, 0, 0, 0,
-    7, ...Buffer.from('m_value'), 0, primitiveType];
-  return [...bytes, ...valueBytes, 11];
-}
-function int32SaveBytes(value) {
-  const v = Buffer.alloc(4);
-  v.writeInt32LE(value);
-  return boxedSaveBytes('System.Int32', 8, v);
-}
-function singleSaveBytes(value) {
-  const v = Buffer.alloc(4);
-  v.writeFloatLE(value);
-  return boxedSaveBytes('System.Single', 11, v);
-}
 
 describe('start', () => {
   test('the first frame shows the game and the level starts', async () => {

@@ -164,6 +164,28 @@ export function settleStorage(page, timeout = 10000) {
     'the saves to reach IndexedDB', timeout, 50);
 }
 
+// A file into the game's data folder, as an earlier visit would have left it.
+export const writeGameFile = (page, file, bytes) => page.evaluate(([f, b]) => window.gameDebug.writeFile(f, b), [file, bytes]);
+
+// A save file as the game's store writes it: the MS-NRBF stream of one boxed System.Int32
+// (primitive type 8) or System.Single (11).
+function boxedSaveBytes(name, primitiveType, valueBytes) {
+  const bytes = [0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0,
+    4, 1, 0, 0, 0, name.length, ...Buffer.from(name), 1, 0, 0, 0,
+    7, ...Buffer.from('m_value'), 0, primitiveType];
+  return [...bytes, ...valueBytes, 11];
+}
+export function int32SaveBytes(value) {
+  const v = Buffer.alloc(4);
+  v.writeInt32LE(value);
+  return boxedSaveBytes('System.Int32', 8, v);
+}
+export function singleSaveBytes(value) {
+  const v = Buffer.alloc(4);
+  v.writeFloatLE(value);
+  return boxedSaveBytes('System.Single', 11, v);
+}
+
 // Keeps the page's drawing scale fixed: on a slow software renderer the page would step it down
 // after a few seconds, and tests that read pixel positions or sizes expect the device's scale.
 export async function keepScale(context) {

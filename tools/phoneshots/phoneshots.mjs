@@ -9,7 +9,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
-  gameState, keepScale, launchChromium, repoRoot, requireSite, serveFolder, touchscreen, waitForFirstFrame,
+  gameState, int32SaveBytes, keepScale, launchChromium, repoRoot, requireSite, serveFolder, touchscreen, waitForFirstFrame,
   waitForGameState,
 } from '../../tests/browser/harness.mjs';
 
@@ -44,18 +44,10 @@ const UI_SCALE = 390 / 1080;  // the HUD is laid out for 1080 wide and scales wi
 const hud = (x, y) => [195 + x * UI_SCALE, 844 - y * UI_SCALE];
 const CARD = { income: hud(-350, 250), power: hud(0, 250), width: hud(350, 250) };
 
-// An integer save file (MS-NRBF, the value's four bytes at 49..52), as the game writes it.
-function intSave(value) {
-  const b = Buffer.from('0001000000ffffffff01000000000000000401000000'
-    + '0c53797374656d2e496e74333201000000076d5f76616c75650008' + '00000000' + '0b', 'hex');
-  b.writeInt32LE(value, b.length - 5);
-  return b;
-}
-
 // Writes save files into the page's IndexedDB the way the game's storage keeps them, before
 // the game mounts it.
 async function seedSaves(context, saves) {
-  const entries = Object.entries(saves).map(([k, v]) => [k, Array.from(intSave(v))]);
+  const entries = Object.entries(saves).map(([k, v]) => [k, int32SaveBytes(v)]);
   await context.addInitScript((list) => {
     const open = indexedDB.open('/data', 21);
     open.onupgradeneeded = () => {
