@@ -2,8 +2,9 @@
 #   fuzz_build <name> <cmake> <repo root> <work folder>
 #     exits 77 (ctest: skipped) where clang or its libFuzzer runtime is missing, else builds
 #     fuzz/<name> with clang into <work>/build
-#   fuzz_run <name> <repo root> <work folder> <seconds> [extra libFuzzer flags...]
-#     runs <name>_fuzzer on a scratch corpus plus the seeds in fuzz/<name>/corpus (read only)
+#   fuzz_run <name> <repo root> <work folder> <seconds> [libFuzzer flags or seed folders...]
+#     runs <name>_fuzzer on a scratch corpus plus the seeds in fuzz/<name>/corpus and in any
+#     folders given (all read only: new inputs go to the scratch corpus alone)
 fuzz_build() {
   local name="$1" cmake_cmd="$2" root="$3" work="$4"
   local clangxx="${CLANGXX:-clang++}"
@@ -26,9 +27,14 @@ fuzz_build() {
 fuzz_run() {
   local name="$1" root="$2" work="$3" seconds="$4"
   shift 4
+  # libFuzzer writes what it finds into the first folder it is given, so seed folders go after.
+  local flags=() seeds=()
+  for arg in "$@"; do
+    if [[ "$arg" == -* ]]; then flags+=("$arg"); else seeds+=("$arg"); fi
+  done
   rm -rf "$work/corpus"
   mkdir -p "$work/corpus"
   cd "$work"
   "$work/build/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    "$@" -print_final_stats=1 "$work/corpus" "$root/fuzz/$name/corpus"
+    "${flags[@]}" -print_final_stats=1 "$work/corpus" "$root/fuzz/$name/corpus" "${seeds[@]}"
 }

@@ -22,4 +22,6 @@ dict="$work/content.dict"
     | sed -E 's/.*\("//; s/"$//; s/.*/"\\"&\\""/'
 } | sort -u >"$dict"
 
-fuzz_run content "$root" "$work" "$seconds" -dict="$dict"
+# The shipped content itself (scene, templates, animations, levels) seeds every run, so the
+# fuzzer starts from what the game really loads, never from an old copy of it.
+fuzz_run content "$root" "$work" "$seconds" -dict="$dict" "$root/content"
