@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/view/Camera.h"
 #include "engine/visual/MeshRenderer.h"
+#include "engine/visual/Text3D.h"
 #include "game/player/PlayerMovementController.h"
 
 namespace game {
@@ -39,6 +40,7 @@ void AddMesh(ScreenBox& b, const eng::Camera& cam, const eng::MeshRenderer& mr) 
 
 void FadeOverRunner::Reflect(eng::TypeBuilder<FadeOverRunner>& t) {
   t.Field("renderers", &FadeOverRunner::renderers)
+      .Field("texts", &FadeOverRunner::texts)
       .Field("fadedAlpha", &FadeOverRunner::fadedAlpha)
       .Field("fadeSeconds", &FadeOverRunner::fadeSeconds)
       .Field("reach", &FadeOverRunner::reach);
@@ -48,6 +50,10 @@ void FadeOverRunner::OnCreated() {
   for (size_t i = 0; i < renderers.size() && i < kMostRenderers; ++i) {
     ownAlpha_[i] = renderers[i] ? renderers[i]->color.a : 1;
     ownTransparent_[i] = renderers[i] && renderers[i]->transparent;
+  }
+  for (size_t i = 0; i < texts.size() && i < kMostTexts; ++i) {
+    ownTextAlpha_[i] = texts[i] ? texts[i]->color.a : 1;
+    ownOutlineAlpha_[i] = texts[i] ? texts[i]->outlineColor.a : 1;
   }
 }
 
@@ -88,6 +94,12 @@ void FadeOverRunner::Apply(float alpha) {
     if (!mr) continue;
     mr->color.a = ownAlpha_[i] * alpha;
     mr->transparent = ownTransparent_[i] || alpha < 1;
+  }
+  for (size_t i = 0; i < texts.size() && i < kMostTexts; ++i) {
+    if (eng::Text3D* text = texts[i]) {
+      text->color.a = ownTextAlpha_[i] * alpha;
+      text->outlineColor.a = ownOutlineAlpha_[i] * alpha;
+    }
   }
 }
 

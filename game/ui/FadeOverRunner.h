@@ -6,6 +6,7 @@
 
 namespace eng {
 class MeshRenderer;
+class Text3D;
 }
 
 namespace game {
@@ -13,7 +14,8 @@ namespace game {
 // Makes its meshes see-through while they stand between the camera and the runner, so the
 // player never loses sight of the character behind a big smasher it has just thrown: on the
 // screen, when the meshes are nearer than the runner and cover part of it, they fade to
-// `fadedAlpha` (quickly), and come back to their own colour once clear of it.
+// `fadedAlpha` (quickly), and come back to their own colour once clear of it. Labels on them
+// (a drum's power figure) fade with them: a solid number would hide the runner as well.
 class FadeOverRunner : public eng::Component {
   ENG_REFLECT(FadeOverRunner);
 
@@ -29,6 +31,7 @@ class FadeOverRunner : public eng::Component {
   void Apply(float alpha);
 
   std::vector<eng::MeshRenderer*> renderers;  // the meshes that fade together
+  std::vector<eng::Text3D*> texts;             // and the labels on them (not looked at for cover)
   float fadedAlpha = 0.3f;
   float fadeSeconds = 0.08f;  // from solid to faded, and back
   // Only meshes this far behind the runner, or less, are looked at on the screen: past that
@@ -40,6 +43,9 @@ class FadeOverRunner : public eng::Component {
   static constexpr size_t kMostRenderers = 8;
   std::array<float, kMostRenderers> ownAlpha_{};
   std::array<bool, kMostRenderers> ownTransparent_{};
+  static constexpr size_t kMostTexts = 2;
+  std::array<float, kMostTexts> ownTextAlpha_{};
+  std::array<float, kMostTexts> ownOutlineAlpha_{};
   float alpha_ = 1;
 };
 

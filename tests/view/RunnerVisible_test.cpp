@@ -13,11 +13,14 @@
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/visual/Text3D.h"
 #include "game/combat/EnemyController.h"
 #include "game/combat/EnemySpawnerController.h"
 #include "game/combat/PlayerShootingController.h"
+#include "game/combat/SmasherController.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerMovementController.h"
+#include "game/ui/FadeOverRunner.h"
 #include "game/ui/RunnerVisibility.h"
 #include "support/ShippedGame.h"
 #include "support/UniqueTempDir.h"
@@ -41,6 +44,8 @@ struct Seen {
   bool finished = false;
   float nearestCall = 1e30f;  // the nearest a live enemy came to the runner while running
   int medalsShown = -1;       // gold medals on the success panel once it has settled
+  int fadedDrumFrames = 0;    // a drum see-through over the runner, counted per drum and frame
+  int solidLabelFrames = 0;   // ... whose power figure stayed more solid than the drum
 };
 
 Seen Play(int level) {
@@ -81,6 +86,15 @@ Seen Play(int level) {
     if (auto* shooter = game::PlayerShootingController::Instance) {
       seen.width = std::max(seen.width, shooter->GetCurrentWidth());
       seen.power = std::max(seen.power, int(shooter->GetCurrentPower()));
+      // The figure on a faded drum fades with it: a solid number hides the runner as well.
+      for (const game::SmasherController* smasher : shooter->GetSmashers()) {
+        const auto* fade = smasher ? smasher->gameObject().GetComponent<game::FadeOverRunner>() : nullptr;
+        if (!fade || !smasher->gameObject().activeInHierarchy() || fade->Alpha() > 0.99f) continue;
+        ++seen.fadedDrumFrames;
+        const eng::Transform* label = smasher->transform().Find("Sizer/Count");
+        const auto* text = label ? label->gameObject().GetComponent<eng::Text3D>() : nullptr;
+        if (!text || text->color.a > fade->Alpha() + 0.01f) ++seen.solidLabelFrames;
+      }
     }
     if (v < seen.least) {
       seen.least = v;
@@ -102,13 +116,15 @@ TEST_P(RunnerVisible, AtLeast80PercentSeenAtTheWidestWidth) {
   const Seen s = Play(GetParam());
   EXPECT_TRUE(s.finished) << "the level was not won: its finish went unchecked";
   EXPECT_GE(s.least, kLeastVisible) << "at runner z " << s.leastAtZ << " (" << s.leastIn << "), hidden most by " << s.hiddenBy;
+  EXPECT_EQ(s.solidLabelFrames, 0) << "of " << s.fadedDrumFrames << " faded drums over the runner, these kept a solid figure";
   // The win's medals: three with no enemy within 4 units while running, two within 2, else one.
   const float n = s.nearestCall;
   if (s.finished && std::fabs(n - 4) > 0.05f && std::fabs(n - 2) > 0.05f) {
     EXPECT_EQ(s.medalsShown, n >= 4 ? 3 : n >= 2 ? 2 : 1) << "nearest call " << n;
   }
-  std::printf("level %d: nearest call %.2f, %d medals; width %.2f, power %d, %d frames, least of the runner seen %.3f at z %.1f (%s)\n", GetParam(),
-              s.nearestCall, s.medalsShown, s.width, s.power, s.frames, s.least, s.leastAtZ, s.leastIn);
+  std::printf("level %d: nearest call %.2f, %d medals; width %.2f, power %d, %d frames, least of the runner seen %.3f at z %.1f (%s); "
+              "%d faded drum frames\n", GetParam(), s.nearestCall, s.medalsShown, s.width, s.power, s.frames, s.least, s.leastAtZ,
+              s.leastIn, s.fadedDrumFrames);
   eng::SetLogEcho(true);
 }
 
