@@ -217,7 +217,7 @@ describe('vibration, links and analytics', () => {
 
   test('an analytics event is one console line', async () => {
     const { context, page, lines } = await withRecorders();
-    await page.keyboard.press('a');
+    await page.keyboard.press('e');
     await page.waitForFunction(() => window.gameDebug.analytics.length === 1);
     assert.ok(lines.some((l) => l.type === 'log' && l.text === 'analytics: SmokeEvent 1 2'));
     await context.close();

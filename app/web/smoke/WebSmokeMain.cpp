@@ -106,7 +106,7 @@ void OnKey(int character) {
     }
     case 'l': web::OpenUrlInNewTab("https://example.com/smoke"); break;
     case 'k': web::OpenUrlInNewTab("javascript:alert(1)"); break;
-    case 'a': web::LogAnalyticsLine("analytics: SmokeEvent 1 2"); break;
+    case 'e': web::LogAnalyticsLine("analytics: SmokeEvent 1 2"); break;  // not A: the page steers with it
     case 's': WriteCount("saves.txt", ++g.saves); break;
     default: break;
   }
