@@ -1,10 +1,11 @@
-// Screenshots of the game on the phone page (390 x 844 CSS pixels at 3x, touch), for
-// docs/screenshots: the shop in each of its looks and the next run announcing what was bought,
-// a gate being passed, and both end panels.
+// Screenshots of the game on the phone page (390 x 844 CSS pixels at 3x, touch, a notch and a
+// home bar), for docs/screenshots: a returning player's start screen, the shop in each of its
+// looks and the next run announcing what was bought, a gate being passed, both end panels, and
+// late fights (one with the widest smashers).
 // Needs a web build (bash scripts/build-web.sh) and Debian's Chromium.
 //
 // usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]
-//                                            [--only shop|gate|setting-gate|fail|late-fight|width3]
+//                                            [--only start|shop|gate|setting-gate|fail|late-fight|width3]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -15,7 +16,7 @@ import {
 
 const args = process.argv.slice(2);
 const USAGE = 'usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]\n' +
-  '                                            [--only shop|gate|setting-gate|fail|late-fight|width3]\n' +
+  '                                            [--only start|shop|gate|setting-gate|fail|late-fight|width3]\n' +
   'Writes phone-*.png, the names docs/screenshots uses.\n';
 if (args.includes('--help')) {
   process.stdout.write(USAGE);
@@ -39,6 +40,9 @@ requireSite(site);
 mkdirSync(out, { recursive: true });
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const INSETS = { top: 59, bottom: 34, left: 0, right: 0 };  // a notched phone, CSS pixels
+// How far the runner moves sideways for a CSS pixel of drag on this page (300 x 0.02 a width).
+const UNITS_PER_PX = (300 * 0.02) / 390;
 const UI_SCALE = 390 / 1080;  // the HUD is laid out for 1080 wide and scales with the width
 // A point of the HUD's layout (x from the centre, y up from the bottom) in CSS pixels.
 const hud = (x, y) => [195 + x * UI_SCALE, 844 - y * UI_SCALE];
@@ -72,6 +76,8 @@ async function open(saves) {
   const context = await keepScale(await browser.newContext(PHONE));
   if (saves) await seedSaves(context, saves);
   const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: INSETS });
   await page.goto(server.url);
   await waitForFirstFrame(page, 90000);
   await page.waitForTimeout(800);
@@ -116,7 +122,44 @@ async function weave(page, finger, until, moments = []) {
   return x;
 }
 
+// Keeps the runner on the line `laneOf(state)` says, one finger held down, until `until` holds,
+// taking one picture when each of `moments` first holds (and, with `check`, failing the tool
+// when the state at that moment does not pass it).
+async function followLane(page, finger, laneOf, until, moments = []) {
+  const y = 600;
+  let x = 195;
+  await finger.down(x, y);
+  for (;;) {
+    const s = await state(page);
+    for (const m of moments) {
+      if (!m.done && m.when(s)) {
+        m.done = true;
+        await shot(page, m.name);
+        const seen = await state(page);
+        if (m.check) m.check(seen);
+      }
+    }
+    if (until(s)) break;
+    // Half the way to the line each time: the finger's moves and the runner's lag never overshoot.
+    const error = laneOf(s) - s.playerPosition[0];
+    x = Math.max(4, Math.min(386, x + (0.5 * error) / UNITS_PER_PX));
+    await finger.move(x, y);
+    await page.waitForTimeout(30);
+  }
+  await finger.up();
+}
+
+const problems = [];
 try {
+  // A returning player's start screen: level 5 with money to spend and a few upgrades bought.
+  if (wanted('start')) {
+    const { context, page } = await open({ lastLevelNum: 5, incomeLevel: 3, powerLevel: 4, widthLevel: 3 });
+    await page.keyboard.press('Space');
+    await waitFor(page, (s) => s.money >= 500, 'the space bar money');
+    await page.waitForTimeout(600);
+    await shot(page, 'start.png');
+    await context.close();
+  }
   // 1. The shop with nothing to spend: every card short of money.
   if (wanted('shop')) {
     const { context, page } = await open();
@@ -198,19 +241,33 @@ try {
     ]);
     await context.close();
   }
-  // 8. Level 20 with the widest smashers: the drums just thrown stand between the camera and
-  // the runner, and fade there.
+  // 8. Level 20 at the widest width: the shop's last width upgrade (2.44) and the track's
+  // "WIDTH +12" gate on the right at z 72 make 3, the limit. Every gate on the right of level
+  // 20 helps, so the runner keeps to that side; the picture is the fight after the width gate,
+  // with the drums just thrown between the camera and the runner (they fade there).
   if (wanted('width3')) {
-    const { context, page, finger } = await open({ lastLevelNum: 20, incomeLevel: 13, powerLevel: 12, widthLevel: 11 });
+    const { context, page, finger } = await open({ lastLevelNum: 20, incomeLevel: 13, powerLevel: 12, widthLevel: 13 });
     await tap(page, finger, [195, 560]);
-    await weave(page, finger, (s) => s.phase === 'Finished' || s.phase === 'Failed' || s.playerPosition[2] > 140, [
-      { name: 'late-width3.png', when: (s) => s.width >= 2.99 && s.playerPosition[2] > 90 },
-    ]);
+    await followLane(page, finger, () => 1.5,
+      (s) => s.phase === 'Finished' || s.phase === 'Failed' || s.playerPosition[2] > 150, [
+        {
+          name: 'late-width3.png',
+          when: (s) => s.width >= 2.99 && s.playerPosition[2] > 100 && s.smashers >= 2,
+          check: (s) => {
+            process.stdout.write(`late-width3: level ${s.level}, width ${s.width}, power ${s.power}, ` +
+              `crowd ${s.hud.crowd}, runner seen ${s.runnerVisible}\n`);
+            if (s.width < 2.99) problems.push(`late-width3: width ${s.width}, not 3`);
+            if (s.runnerVisible < 0.8) problems.push(`late-width3: the runner is ${s.runnerVisible} seen, under 0.8`);
+          },
+        },
+      ]);
     const s = await state(page);
-    process.stdout.write(`late-width3: width ${s.width}, power ${s.power}, runner seen ${s.runnerVisible}\n`);
+    if (s.width < 2.99) problems.push(`late-width3: the run never reached width 3 (width ${s.width} at z ${s.playerPosition[2]})`);
     await context.close();
   }
 } finally {
   await browser.close();
   await server.close();
 }
+for (const p of problems) process.stderr.write(`phoneshots: ${p}\n`);
+process.exitCode = problems.length ? 1 : 0;
