@@ -88,6 +88,12 @@ const shot = async (page, name) => {
   writeFileSync(file, await page.screenshot());
   console.log('wrote', file);
 };
+// Waits for `seconds` of game time: on a slow software renderer the game runs behind the clock,
+// and a pop or a count that takes a second of play may take several real ones.
+async function playFor(page, seconds) {
+  const from = (await state(page)).seconds;
+  await waitFor(page, (s) => s.seconds >= from + seconds, `${seconds} s of play`);
+}
 async function tap(page, finger, [x, y]) {
   await finger.down(x, y);
   await page.waitForTimeout(60);
@@ -173,16 +179,19 @@ try {
     await waitFor(page, (s) => s.money >= 500, 'the space bar money');
     await page.waitForTimeout(300);
     await shot(page, 'shop-affordable.png');
-    // Enough for power to its cap, whatever the shop's prices.
-    for (let i = 0; i < 12; ++i) {
-      await page.keyboard.press('Space');
-      await page.waitForTimeout(60);
-    }
-    for (let guard = 0; guard < 40; ++guard) {
+    // Power bought to its cap, with the space bar's money whenever the next level is too dear.
+    for (let guard = 0; guard < 80; ++guard) {
       const s = await state(page);
       if (s.shop.power.look === 'Max') break;
-      await tap(page, finger, CARD.power);
+      if (s.money < s.shop.power.price) {
+        await page.keyboard.press('Space');
+        await waitFor(page, (t) => t.money >= s.money + 499, 'the space bar money');
+      } else {
+        await tap(page, finger, CARD.power);
+        await waitFor(page, (t) => t.shop.power.level > s.shop.power.level, 'the power purchase');
+      }
     }
+    if ((await state(page)).shop.power.look !== 'Max') problems.push('shop-max: power never reached its cap');
     await tap(page, finger, CARD.width);
     await page.waitForTimeout(30);
     await shot(page, 'shop-purchase-pop.png');
@@ -203,8 +212,8 @@ try {
       { name: 'gate-passed.png', when: (s) => s.playerPosition[2] > 30.4 },
     ]);
     await waitFor(page, (s) => s.panels.success || s.panels.fail, 'an end panel');
-    // After the earned figure's count and the finish bonus's pop.
-    await page.waitForTimeout(2000);
+    // After the earned figure's count and the medals' pop.
+    await playFor(page, 2);
     await shot(page, 'panel-success.png');
     await context.close();
   }
@@ -225,7 +234,7 @@ try {
     await page.waitForTimeout(150);
     await shot(page, 'fail-flash.png');
     await waitFor(page, (s) => s.panels.fail || s.panels.success, 'an end panel');
-    await page.waitForTimeout(500);
+    await playFor(page, 0.5);
     await shot(page, 'panel-fail.png');
     await context.close();
   }
