@@ -154,7 +154,24 @@ struct Play {
   Frames other;  // held crowds: frames of the later plays while filling and after the finish line
   int wins = 0, fails = 0;
   float money = 0;
+  size_t startUpLeft = 0;  // pieces of start-up work still waiting when the warm-up ended
 };
+
+// The start-up's work left for later frames (the enemy pool's copies, the sounds) is done a
+// time budget a frame, so how much of it falls into the measured frames depends on the speed
+// of the machine: natively it is done within the warm-up, under callgrind (fifty times slower)
+// a crowd of 800's copies would still be built a few a frame through the measured play. What
+// is left when the warm-up ends is finished then, outside the timed frames; it does not change
+// the play.
+void FinishStartUpWork(app::GameApp& game, Play& play) {
+#if __has_include("engine/core/SlicedWork.h")
+  eng::World& world = game.world();
+  play.startUpLeft = world.slicedWork().pending();
+  world.slicedWork().RunAll(world);
+#else
+  (void)game, (void)play;  // an older build without it: everything was made at once
+#endif
+}
 
 int LiveEnemies() {
   auto* spawner = game::EnemySpawnerController::Instance;
@@ -194,6 +211,7 @@ Play RunPlay(const Options& o, const std::string& contentDir, int levelsDone, in
         filled = false;
         measuredHere = 0;
         if (++ended == levelsDone) break;
+        if (ended == 1) FinishStartUpWork(game, play);
       }
       const bool running = GameManager::GetGamePhase() == GameManager::GamePhase::Running;
       if (crowd > 0 && running && LiveEnemies() >= crowd) filled = true;
@@ -239,6 +257,7 @@ void PrintPlay(const char* what, const Play& p) {
   p.warmup.Print("warm-up");
   if (!p.other.micros.empty()) p.other.Print("unmeasured");
   p.measured.Print("measured");
+  if (p.startUpLeft) std::printf("  start-up work still waiting when the warm-up ended, finished then: %zu tasks\n", p.startUpLeft);
   std::printf("  play: %zu frames, %d won, %d lost, money %.1f\n",
               p.warmup.micros.size() + p.other.micros.size() + p.measured.micros.size(), p.wins, p.fails,
               double(p.money));
