@@ -61,14 +61,17 @@ void FadeOverRunner::OnCreated() {
 void FadeOverRunner::OnEnabled() { Apply(1); }
 
 bool FadeOverRunner::CoversRunner() const {
-  const eng::Camera* cam = eng::Camera::Main();
+  // Most of a crowd is out of reach: that is told from two positions, before the camera and
+  // the runner's box are looked up.
   const auto* runner = PlayerMovementController::Instance;
-  const auto* body = runner ? runner->gameObject().GetComponent<eng::BoxCollider>() : nullptr;
-  if (!cam || !body) return false;
+  if (!runner) return false;
   // The meshes' own place: a smasher's root stays where it was thrown while its body rolls.
   const eng::Transform& at = !renderers.empty() && renderers[0] ? renderers[0]->transform() : transform();
   const float behind = runner->transform().position().z - at.position().z;
   if (behind < -1 || behind > reach) return false;
+  const eng::Camera* cam = eng::Camera::Main();
+  const auto* body = runner->gameObject().GetComponent<eng::BoxCollider>();
+  if (!cam || !body) return false;
   ScreenBox mine;
   for (const eng::MeshRenderer* mr : renderers)
     if (mr) AddMesh(mine, *cam, *mr);
