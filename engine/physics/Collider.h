@@ -25,6 +25,12 @@ class Collider : public Component {
   friend class PhysicsSystem;
   Rigidbody* body_ = nullptr;
   uint32_t contactId_ = 0;  // new on every enable, so a re-enabled overlap counts again
+  // Where the physics lists hold it while it takes part, so leaving them costs the same in a
+  // crowd of 800 as in one of 8 (kUnlisted: not there).
+  static constexpr uint32_t kUnlisted = UINT32_MAX;
+  uint32_t listedAt_ = kUnlisted;    // in the colliders
+  uint32_t entryAt_ = kUnlisted;     // in the sweep's entries
+  uint32_t unbodiedAt_ = kUnlisted;  // in the colliders without a body
 };
 
 class BoxCollider : public Collider {

@@ -114,44 +114,110 @@ void RoomFor(std::vector<T>& list, size_t existing) {
 void PhysicsSystem::MakeRoomForCollider() {
   ++existingColliders_;
   RoomFor(colliders_, existingColliders_);
+  RoomFor(unbodied_, existingColliders_);
   RoomFor(entries_, existingColliders_);
 }
 
 void PhysicsSystem::MakeRoomForBody() { RoomFor(bodies_, ++existingBodies_); }
 
+void PhysicsSystem::ListUnbodied(Collider* c) {
+  c->unbodiedAt_ = uint32_t(unbodied_.size());
+  unbodied_.push_back(c);
+}
+
+void PhysicsSystem::UnlistUnbodied(Collider* c) {
+  if (c->unbodiedAt_ == Collider::kUnlisted) return;
+  Collider* last = unbodied_.back();
+  unbodied_[c->unbodiedAt_] = last;
+  last->unbodiedAt_ = c->unbodiedAt_;
+  unbodied_.pop_back();
+  c->unbodiedAt_ = Collider::kUnlisted;
+}
+
 void PhysicsSystem::Add(Collider* c) {
+  if (c->listedAt_ != Collider::kUnlisted) return;  // already taking part
   c->body_ = c->gameObject().GetComponentInParent<Rigidbody>();
   c->contactId_ = nextContactId_++;
+  c->listedAt_ = uint32_t(colliders_.size());
   colliders_.push_back(c);
+  if (!c->body_) ListUnbodied(c);
+  c->entryAt_ = uint32_t(entries_.size());
   entries_.push_back({0, 0, {}, {}, c});  // sorted into place at the next step
 }
 
 void PhysicsSystem::Remove(Collider* c) {
-  auto it = std::find(colliders_.begin(), colliders_.end(), c);
-  if (it != colliders_.end()) colliders_.erase(it);
-  // The sweep order is kept between steps; a collider that leaves leaves it too.
-  auto e = std::find_if(entries_.begin(), entries_.end(), [c](const Entry& x) { return x.collider == c; });
-  if (e != entries_.end()) entries_.erase(e);
+  if (c->listedAt_ == Collider::kUnlisted) return;
+  Collider* last = colliders_.back();
+  colliders_[c->listedAt_] = last;
+  last->listedAt_ = c->listedAt_;
+  colliders_.pop_back();
+  c->listedAt_ = Collider::kUnlisted;
+  UnlistUnbodied(c);
+  // The sweep order is kept between steps; a collider that leaves leaves it too (blanked
+  // now, dropped at the next step with the others' order kept).
+  entries_[c->entryAt_].collider = nullptr;
+  ++leftEntries_;
+  c->entryAt_ = Collider::kUnlisted;
   c->contactId_ = 0;
 }
 
 void PhysicsSystem::Add(Rigidbody* b) {
+  if (b->listedAt_ != UINT32_MAX) return;
+  b->listedAt_ = uint32_t(bodies_.size());
   bodies_.push_back(b);
-  // Colliders under it now belong to a body.
-  for (Collider* c : colliders_)
-    if (!c->body_) c->body_ = c->gameObject().GetComponentInParent<Rigidbody>();
+  // Colliders under it now belong to a body; only those without one are looked at.
+  for (size_t i = 0; i < unbodied_.size();) {
+    Collider* c = unbodied_[i];
+    c->body_ = c->gameObject().GetComponentInParent<Rigidbody>();
+    if (c->body_) UnlistUnbodied(c);  // the last one moves to i: look at i again
+    else ++i;
+  }
 }
 
 void PhysicsSystem::Remove(Rigidbody* b) {
-  auto it = std::find(bodies_.begin(), bodies_.end(), b);
-  if (it != bodies_.end()) bodies_.erase(it);
+  if (b->listedAt_ == UINT32_MAX) return;
+  bodies_[b->listedAt_] = nullptr;
+  ++leftBodies_;
+  b->listedAt_ = UINT32_MAX;
   for (Collider* c : colliders_)
-    if (c->body_ == b) c->body_ = nullptr;
+    if (c->body_ == b) {
+      c->body_ = nullptr;
+      ListUnbodied(c);
+    }
+}
+
+void PhysicsSystem::PlaceEntry(size_t at, const Entry& e) {
+  entries_[at] = e;
+  e.collider->entryAt_ = uint32_t(at);
+}
+
+void PhysicsSystem::CompactEntries() {
+  size_t to = 0;
+  for (size_t from = 0; from < entries_.size(); ++from) {
+    if (!entries_[from].collider) continue;
+    if (to != from) PlaceEntry(to, entries_[from]);
+    ++to;
+  }
+  entries_.resize(to);
+  leftEntries_ = 0;
+}
+
+void PhysicsSystem::CompactBodies() {
+  size_t to = 0;
+  for (size_t from = 0; from < bodies_.size(); ++from) {
+    Rigidbody* b = bodies_[from];
+    if (!b) continue;
+    bodies_[to] = b;
+    b->listedAt_ = uint32_t(to++);
+  }
+  bodies_.resize(to);
+  leftBodies_ = 0;
 }
 
 std::vector<std::pair<const Collider*, const Collider*>> PhysicsSystem::Contacts() const {
   std::vector<std::pair<uint32_t, const Collider*>> byId;
-  for (const Entry& e : entries_) byId.push_back({e.contactId, e.collider});
+  for (const Entry& e : entries_)
+    if (e.collider) byId.push_back({e.contactId, e.collider});
   std::sort(byId.begin(), byId.end());
   auto find = [&](uint32_t id) -> const Collider* {
     auto it = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, static_cast<const Collider*>(nullptr)));
@@ -173,6 +239,8 @@ static uint64_t PairKey(uint32_t a, uint32_t b) {
 
 void PhysicsSystem::Step() {
   const float dt = world_.time().fixedDeltaTime;
+  if (leftBodies_) CompactBodies();
+  if (leftEntries_) CompactEntries();
   for (Rigidbody* b : bodies_)
     if (!b->isKinematic && (b->velocity.x != 0 || b->velocity.y != 0 || b->velocity.z != 0))
       b->SetPosition(b->position() + b->velocity * dt);
@@ -226,14 +294,15 @@ void PhysicsSystem::Step() {
   };
   if (axis != sortAxis_) {
     std::sort(entries_.begin(), entries_.end(), before);  // a new axis: last order means nothing
+    for (size_t i = 0; i < entries_.size(); ++i) entries_[i].collider->entryAt_ = uint32_t(i);
     sortAxis_ = axis;
   }
   for (size_t i = 1; i < entries_.size(); ++i) {
     if (!before(entries_[i], entries_[i - 1])) continue;
     Entry moving = entries_[i];
     size_t j = i;
-    for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
-    entries_[j] = moving;
+    for (; j > 0 && before(moving, entries_[j - 1]); --j) PlaceEntry(j, entries_[j - 1]);
+    PlaceEntry(j, moving);
   }
 
   // Every overlapping pair of this step; the new ones are those not in last step's set. Only

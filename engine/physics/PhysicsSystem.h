@@ -54,11 +54,19 @@ class PhysicsSystem : public Service, public StageHook {
     uint32_t idA, idB;
   };
   void Step();
+  // Leaving ones are blanked in place and dropped here, keeping the order of the rest.
+  void CompactEntries();
+  void CompactBodies();
+  void PlaceEntry(size_t at, const Entry& e);  // the entry and the collider's note of where
+  void ListUnbodied(Collider* c);
+  void UnlistUnbodied(Collider* c);
 
   World& world_;
-  std::vector<Collider*> colliders_;
-  std::vector<Rigidbody*> bodies_;
-  std::vector<Entry> entries_;  // every collider, in last step's sweep order
+  std::vector<Collider*> colliders_;  // in no particular order
+  std::vector<Collider*> unbodied_;   // the colliders with no body: a new body may be theirs
+  std::vector<Rigidbody*> bodies_;    // in the order they came (nullptr: left this step)
+  std::vector<Entry> entries_;  // every collider, in last step's sweep order (collider nullptr: left)
+  size_t leftEntries_ = 0, leftBodies_ = 0;  // blanked ones not dropped yet
   size_t existingColliders_ = 0, existingBodies_ = 0;  // ever attached: at most this many live
   int sortAxis_ = -1;
   PairSet pairs_;  // overlapping pairs of this step and of the last

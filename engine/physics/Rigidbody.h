@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
 
@@ -20,6 +22,10 @@ class Rigidbody : public Component {
   void OnDetached() override;
   void OnEnabled() override;
   void OnDisabled() override;
+
+ private:
+  friend class PhysicsSystem;
+  uint32_t listedAt_ = UINT32_MAX;  // in the physics' bodies while it takes part
 };
 
 }  // namespace eng

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -137,4 +140,81 @@ TEST(Physics, BoundsOfTurnedBoxesAreExactlyThoseOfTheRotatedAxes) {
     EXPECT_EQ(b.extents.y, e.y);
     EXPECT_EQ(b.extents.z, e.z);
   }
+}
+
+// A crowd from a pool: enemies switched off and on in any order between steps (some off and
+// on again before the next one), moving, beside fixed triggers. After every step the pairs
+// are those a brute-force test of every live pair finds, no more and no fewer.
+TEST(Physics, ACrowdComingAndGoingKeepsEveryOverlapAndNoOther) {
+  World w;
+  std::vector<Body> boxes;
+  for (int i = 0; i < 48; ++i)
+    boxes.push_back(MakeBox(w, "enemy", {float(i % 4) * 0.5f, 0, float(i / 4) * 0.6f}, true, true));
+  for (int i = 0; i < 6; ++i) boxes.push_back(MakeBox(w, "gate", {0.7f, 0, float(i) * 1.3f}, true, false));
+  for (int i = 0; i < 6; ++i) boxes.push_back(MakeBox(w, "wall", {1.2f, 0, float(i) * 1.1f}, false, false));
+  Random random(11);
+  using Pair = std::pair<const Collider*, const Collider*>;
+  auto ordered = [](const Collider* a, const Collider* b) { return a < b ? Pair{a, b} : Pair{b, a}; };
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    for (int k = 0; k < 6; ++k) {
+      Body& e = boxes[size_t(random.Range(0, 48))];
+      e.object->SetActive(!e.object->activeSelf());
+      if (k == 0) {  // one goes away and comes back before the step
+        Body& again = boxes[size_t(random.Range(0, 48))];
+        again.object->SetActive(false);
+        again.object->SetActive(true);
+      }
+      Body& mover = boxes[size_t(random.Range(0, 48))];
+      mover.object->transform().SetPosition({random.Range(0.0f, 2.0f), 0, random.Range(0.0f, 7.0f)});
+    }
+    Steps(w, 1);
+    std::vector<Pair> expected, found;
+    size_t live = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Body& a = boxes[i];
+      if (!a.object->activeInHierarchy()) continue;
+      ++live;
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Body& b = boxes[j];
+        if (!b.object->activeInHierarchy()) continue;
+        const bool body = i < 48 || j < 48, trigger = a.collider->isTrigger || b.collider->isTrigger;
+        if (body && trigger && a.collider->bounds().Intersects(b.collider->bounds()))
+          expected.push_back(ordered(a.collider, b.collider));
+      }
+    }
+    for (const auto& [a, b] : w.Get<PhysicsSystem>().Contacts()) found.push_back(ordered(a, b));
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(w.Get<PhysicsSystem>().colliderCount(), live);
+  }
+}
+
+// A collider belongs to the nearest body up its parents that exists when it, or a body, goes
+// live: a body added later takes it, and one switched off lets it go until it is back.
+TEST(Physics, ABodyTakesTheCollidersUnderItWhileItIsOn) {
+  World w;
+  Body gate = MakeBox(w, "gate", {0, 0, 0}, true, false);
+  GameObject* root = w.CreateObject("runner");
+  GameObject* child = w.CreateObject("feet", &root->transform());
+  auto* feet = child->AddComponent<BoxCollider>();
+  Steps(w, 2);
+  EXPECT_EQ(feet->attachedRigidbody(), nullptr);
+  EXPECT_TRUE(gate.recorder->triggers.empty()) << "no body on either side";
+
+  auto* rb = root->AddComponent<Rigidbody>();
+  Steps(w, 1);
+  EXPECT_EQ(feet->attachedRigidbody(), rb);
+  EXPECT_EQ(gate.recorder->triggers.size(), 1u);
+
+  rb->SetEnabled(false);
+  Steps(w, 1);
+  EXPECT_EQ(feet->attachedRigidbody(), nullptr);
+  EXPECT_EQ(w.Get<PhysicsSystem>().contactCount(), 0u);
+
+  rb->SetEnabled(true);
+  Steps(w, 1);
+  EXPECT_EQ(feet->attachedRigidbody(), rb);
+  EXPECT_EQ(gate.recorder->triggers.size(), 2u) << "the overlap starts again";
 }
