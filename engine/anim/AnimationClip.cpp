@@ -1,6 +1,9 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace eng {
 
@@ -73,19 +76,27 @@ Quat AnimationCurve::SampledRotation(Vec3 d) const {
   return Quat::EulerFromHalfAngles(sn[0], cs[0], sn[1], cs[1], sn[2], cs[2]);
 }
 
-const ClipPose& AnimationClip::PoseAt(float time) const {
-  if (pose_.time == time && pose_.values.size() == curves.size()) return pose_;
-  if (pose_.values.size() != curves.size()) {
-    pose_.values.resize(curves.size());
-    pose_.rotations.resize(curves.size());
+ClipPose AnimationClip::PoseAt(float time) const {
+  const size_t n = curves.size();
+  if (slotTimes_.size() != kPoseSlots || slotValues_.size() != kPoseSlots * n) {
+    slotTimes_.assign(kPoseSlots, std::numeric_limits<float>::quiet_NaN());
+    slotValues_.assign(kPoseSlots * n, Vec3{});
+    slotRotations_.assign(kPoseSlots * n, Quat::Identity());
   }
-  for (size_t i = 0; i < curves.size(); ++i) {
-    const Vec3 v = curves[i].Sample(time);
-    pose_.values[i] = v;
-    if (curves[i].property == AnimatedProperty::LocalRotation) pose_.rotations[i] = curves[i].SampledRotation(v);
+  uint32_t bits;
+  std::memcpy(&bits, &time, sizeof bits);
+  const size_t slot = size_t((bits * 2654435761u) >> (32 - kPoseSlotBits));  // the top bits of a multiplicative hash
+  Vec3* values = slotValues_.data() + slot * n;
+  Quat* rotations = slotRotations_.data() + slot * n;
+  if (slotTimes_[slot] != time) {
+    for (size_t i = 0; i < n; ++i) {
+      const Vec3 v = curves[i].Sample(time);
+      values[i] = v;
+      if (curves[i].property == AnimatedProperty::LocalRotation) rotations[i] = curves[i].SampledRotation(v);
+    }
+    slotTimes_[slot] = time;
   }
-  pose_.time = time;
-  return pose_;
+  return {values, rotations};
 }
 
 }  // namespace eng

@@ -40,13 +40,11 @@ struct AnimationEvent {
   std::string method;
 };
 
-// The clip's curves sampled at one time, shared by every animator that plays the clip at that
-// time in a frame (a crowd started together): sampled once, rotations turned into quaternions
-// once. Sized when the clip is made, so sampling never allocates.
+// The clip's curves sampled at one time: a value per curve and, for rotation curves, the
+// rotation of that value.
 struct ClipPose {
-  float time = -1;  // below every clip time: nothing sampled yet
-  std::vector<Vec3> values;
-  std::vector<Quat> rotations;  // for rotation curves, Quat::Euler of the value
+  const Vec3* values;
+  const Quat* rotations;  // Quat::Euler of the value (rotation curves only)
 };
 
 struct AnimationClip {
@@ -56,11 +54,19 @@ struct AnimationClip {
   std::vector<AnimationCurve> curves;
   std::vector<AnimationEvent> events;  // sorted by time
 
-  // The pose at `time`, from the shared cache when the last sample was at the same time.
-  const ClipPose& PoseAt(float time) const;
+  // The pose at `time`. Each pose sampled is kept in a slot picked by its time, so the
+  // enemies of a crowd that started running in the same frame (and so play the clip at the
+  // same time ever after) share one sample; a slot holds the last time that fell on it. The
+  // pose stays valid until the next call. The first call sizes the slots (the loader makes
+  // it, so sampling in play never allocates).
+  ClipPose PoseAt(float time) const;
 
  private:
-  mutable ClipPose pose_;
+  static constexpr int kPoseSlotBits = 9;
+  static constexpr size_t kPoseSlots = size_t(1) << kPoseSlotBits;
+  mutable std::vector<float> slotTimes_;    // NaN: empty
+  mutable std::vector<Vec3> slotValues_;    // kPoseSlots rows of curves.size()
+  mutable std::vector<Quat> slotRotations_;
 };
 
 }  // namespace eng

@@ -259,7 +259,7 @@ void Animator::ApplyPose() {
       l.targetsOf = &clip;
       std::fill(std::begin(l.targets), std::end(l.targets), nullptr);
     }
-    const ClipPose& pose = clip.PoseAt(l.time);
+    const ClipPose pose = clip.PoseAt(l.time);
     const float w = l.weight;
     // Nothing destroyed since the targets were found: every cached one is still there.
     const bool targetsFresh = l.targetsEpoch == world().destroyEpoch();

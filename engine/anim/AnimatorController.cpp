@@ -94,7 +94,7 @@ std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c,
     std::stable_sort(clip->events.begin(), clip->events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   }
-  clip->PoseAt(0);  // sizes the shared pose now, at the load, not in a frame
+  clip->PoseAt(0);  // sizes the shared poses now, at the load, not in a frame
   return clip;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 
 using namespace eng;
@@ -179,6 +180,39 @@ TEST_F(AnimatorTest, CurvesMoveChildrenBlendedByTheLayerWeight) {
   animator->SetLayerWeight(1, 0.5f);
   animator->Advance(0);
   EXPECT_FLOAT_EQ(arm->transform().localScale().x, 2);
+}
+
+// A crowd plays one clip, many of them at the same time and the rest at times of their own,
+// in any order: each shows the pose of its own time, never one kept for another time.
+TEST_F(AnimatorTest, ACrowdOnOneClipShowsEachItsOwnTime) {
+  std::string err;
+  auto controller = AnimatorController::Parse(kController, err);
+  ASSERT_TRUE(controller) << err;
+  const AnimationClip& throwClip = *controller->layers[1].states[0].clip;
+  struct Member {
+    Animator* animator;
+    Transform* arm;
+  };
+  std::vector<Member> crowd;
+  Random random(3);
+  for (int i = 0; i < 300; ++i) {
+    GameObject* o = world.CreateObject("Member");
+    GameObject* a = world.CreateObject("Arm", &o->transform());
+    auto* m = o->AddComponent<Animator>();
+    m->SetController(controller);
+    m->SetLayerWeight(1, 1);
+    // A third start together, the others wherever (enough to fill every slot many times).
+    m->Play("Throw", 1, i % 3 == 0 ? 0.25f : random.Range(0.0f, 1.0f));
+    crowd.push_back({m, &a->transform()});
+  }
+  for (int frame = 0; frame < 5; ++frame) {
+    world.Step(kStep);
+    for (const Member& m : crowd) {
+      const float t = m.animator->stateTime(1);
+      const Quat expected = throwClip.curves[0].SampledRotation(throwClip.curves[0].Sample(t));
+      ASSERT_EQ(m.arm->localRotation(), expected) << "frame " << frame << ", time " << t;
+    }
+  }
 }
 
 TEST_F(AnimatorTest, BadNamesAreReportedAndChangeNothing) {
