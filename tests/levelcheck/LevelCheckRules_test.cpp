@@ -361,7 +361,8 @@ TEST(OutcomeProblems, EarlyLevelsForAllLaterOnesLostByOne) {
   EXPECT_EQ(problems[0].rfind("level 7: the best policy", 0), 0u) << problems[0];
 }
 
-// A run's result crosses from a child process as one line: every field must come back as sent.
+// A run's result crosses from a child process as text: every field must come back as sent,
+// the gates it found wrong too (the check runs its levels in child processes).
 TEST(ParallelRuns, AResultSurvivesItsLine) {
   RunResult r;
   r.outcome = Outcome::Lost;
@@ -379,6 +380,7 @@ TEST(ParallelRuns, AResultSurvivesItsLine) {
   r.power = 21;
   r.mostEnemies = 99;
   r.error = "content error: Levels/Level3: a field";
+  r.gateProblems = {"level 3: Gates1/Left shows \"+1\"", "level 3: Gates2/Right shows \"=5\""};
   RunResult back;
   ASSERT_TRUE(DecodeResult(EncodeResult(r), back));
   EXPECT_EQ(EncodeResult(back), EncodeResult(r));
@@ -391,6 +393,13 @@ TEST(ParallelRuns, AResultSurvivesItsLine) {
   EXPECT_FLOAT_EQ(back.closestAtZ, 229.5f);
   EXPECT_EQ(back.mostEnemies, 99);
   EXPECT_EQ(back.error, r.error);
+  EXPECT_EQ(back.gateProblems, r.gateProblems);
+  // No gate problems and no error: none come back either.
+  r.gateProblems.clear();
+  r.error.clear();
+  ASSERT_TRUE(DecodeResult(EncodeResult(r), back));
+  EXPECT_TRUE(back.gateProblems.empty());
+  EXPECT_TRUE(back.error.empty());
   // A cut line (a child that died while writing) is no result.
   const std::string line = EncodeResult(r);
   EXPECT_FALSE(DecodeResult(line.substr(0, line.size() / 2), back));

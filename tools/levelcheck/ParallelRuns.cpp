@@ -67,11 +67,21 @@ std::string EncodeResult(const RunResult& r) {
                 double(r.prices.width), r.leftAtFinish, double(r.closest), double(r.closestAtZ), double(r.speed),
                 r.power, double(r.width), r.mostEnemies, double(r.leastSeen));
   std::string out = line;
-  for (char ch : r.error) out += ch == '\n' ? ' ' : ch;  // the error ends the line
-  return out + "\n";
+  auto add = [&out](const std::string& text) {
+    for (char ch : text) out += ch == '\n' ? ' ' : ch;
+    out += '\n';
+  };
+  add(r.error);  // the error ends the first line
+  for (const std::string& p : r.gateProblems) add(p);  // then one line per gate problem
+  return out;
 }
 
-bool DecodeResult(const std::string& line, RunResult& r) {
+bool DecodeResult(const std::string& text, RunResult& r) {
+  if (text.empty() || text.back() != '\n') return false;  // cut short
+  // The figures and the error are the first line; scanning it alone keeps the space before the
+  // error from running on into the gate problems' lines.
+  const size_t firstEnd = text.find('\n');
+  const std::string line = text.substr(0, firstEnd);
   int outcome = 0, used = 0;
   double money = 0, shopMoney = 0, endMoney = 0, pi = 0, pp = 0, pw = 0, closest = 0, closestZ = 0, speed = 0,
          width = 0, leastSeen = 1;
@@ -80,8 +90,7 @@ bool DecodeResult(const std::string& line, RunResult& r) {
                             &r.afterShopping.powerLevel, &r.afterShopping.widthLevel, &shopMoney, &r.atEnd.incomeLevel,
                             &r.atEnd.powerLevel, &r.atEnd.widthLevel, &endMoney, &pi, &pp, &pw, &r.leftAtFinish,
                             &closest, &closestZ, &speed, &r.power, &width, &r.mostEnemies, &leastSeen, &used);
-  if (n != 23 || outcome < int(Outcome::Won) || outcome > int(Outcome::Broken) || line.empty() || line.back() != '\n')
-    return false;
+  if (n != 23 || outcome < int(Outcome::Won) || outcome > int(Outcome::Broken)) return false;
   r.outcome = Outcome(outcome);
   r.money = float(money);
   r.afterShopping.money = float(shopMoney);
@@ -92,7 +101,13 @@ bool DecodeResult(const std::string& line, RunResult& r) {
   r.speed = float(speed);
   r.width = float(width);
   r.leastSeen = float(leastSeen);
-  r.error = line.substr(size_t(used), line.size() - 1 - size_t(used));
+  r.error = line.substr(size_t(used));
+  r.gateProblems.clear();
+  for (size_t start = firstEnd + 1; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    r.gateProblems.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
   return true;
 }
 
