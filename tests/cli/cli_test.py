@@ -40,6 +40,11 @@ CASES = [
     ("levelcheck", ["--seeds", "7,,9"], 2, "stderr", "--seeds expects whole numbers"),
     ("levelcheck", ["--seeds", "7,-1"], 2, "stderr", "--seeds expects whole numbers"),
     ("levelcheck", ["--jobs", "0"], 2, "stderr", "--jobs expects a whole number from 1 to 64"),
+    ("levelcheck", ["--wallet", "1,1,1"], 2, "stderr", "--wallet expects income,power,width,money"),
+    ("levelcheck", ["--expect-wallet", "1,1,1,5x"], 2, "stderr", "--expect-wallet expects income,power,width,money"),
+    # A career that does not end where the next range's check starts fails and says where it ended.
+    ("levelcheck", ["--level", "1", "--fast", "--out", "{tmp}/report", "--expect-wallet", "1,1,1,0"], 1, "stdout",
+     "the career leaves level 1 with"),
     ("soak", ["--levels", "1e9"], 2, "stderr", "--levels expects a whole number"),
     ("soak", ["--max-level-seconds", "1e-300"], 2, "stderr", "--max-level-seconds expects seconds from 1 to 86400"),
     # Unknown flags are still named as such.

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,17 +49,23 @@ struct Options {
   std::string outDir = ".";
   std::string contentDir;
   levelcheck::Wallet wallet;  // what the player brings to the first level checked
+  // What the career must leave the last level checked with: a check of levels 1 to 20 hands
+  // its end over to a check that starts at 21 with --wallet, so the two run side by side.
+  std::optional<levelcheck::Wallet> expectWallet;
 };
 
 constexpr const char* kUsage =
     "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random,person]\n"
     "                  [--seed N | --seeds A,B,...] [--out DIR] [--content DIR] [--no-shop]\n"
-    "                  [--wallet I,P,W,MONEY] [--jobs N]\n"
+    "                  [--wallet I,P,W,MONEY] [--expect-wallet I,P,W,MONEY] [--jobs N]\n"
     "  --fast     only the best policy (\"gates\")\n"
     "  --no-shop  every level from a fresh save, no upgrades bought\n"
     "  --wallet   the upgrade levels and balance brought to the first level checked (to try one\n"
     "             level as a career would reach it)\n"
-    "  --jobs     how many runs of a level at once (each in a process of its own)\n"
+    "  --expect-wallet  fails unless the career leaves the last level checked with these upgrade\n"
+    "             levels and balance (what a check of the levels after starts from)\n"
+    "  --jobs     how many runs of a level at once, of every policy and seed (each in a process of\n"
+    "             its own)\n"
     "  --seeds    the whole check once per seed, each report in DIR/seed-N, and a line per seed:\n"
     "             a curve that holds for one seed only is a knife edge\n";
 
@@ -88,6 +95,20 @@ bool ToInt(const std::string& text, long long lo, long long hi, long long& out) 
   char* end = nullptr;
   out = std::strtoll(text.c_str(), &end, 10);
   return errno == 0 && *end == '\0' && out >= lo && out <= hi;
+}
+
+// "income,power,width,money", all of the text.
+bool ParseWallet(const char* text, levelcheck::Wallet& w) {
+  int used = 0;
+  return std::sscanf(text, "%d,%d,%d,%f%n", &w.incomeLevel, &w.powerLevel, &w.widthLevel, &w.money, &used) == 4 &&
+         text[used] == '\0' && w.incomeLevel >= 1 && w.powerLevel >= 1 && w.widthLevel >= 1 && w.money >= 0;
+}
+
+// The wallet as --wallet reads it; the balance to float precision, so it reads back the same.
+std::string WalletText(const levelcheck::Wallet& w) {
+  char b[96];
+  std::snprintf(b, sizeof b, "%d,%d,%d,%.9g", w.incomeLevel, w.powerLevel, w.widthLevel, double(w.money));
+  return b;
 }
 
 // False with one line in `error` for a bad flag or value; --help sets `help`.
@@ -153,12 +174,12 @@ bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
     } else if (a == "--content") {
       if (!value()) return false;
       o.contentDir = v;
-    } else if (a == "--wallet") {
+    } else if (a == "--wallet" || a == "--expect-wallet") {
       if (!value()) return false;
-      levelcheck::Wallet& w = o.wallet;
-      if (std::sscanf(v, "%d,%d,%d,%f", &w.incomeLevel, &w.powerLevel, &w.widthLevel, &w.money) != 4 ||
-          w.incomeLevel < 1 || w.powerLevel < 1 || w.widthLevel < 1 || !(w.money >= 0))
-        return error = "--wallet expects income,power,width,money (levels from 1), got \"" + std::string(v) + "\"", false;
+      levelcheck::Wallet w;
+      if (!ParseWallet(v, w)) return error = a + " expects income,power,width,money (levels from 1), got \"" + std::string(v) + "\"", false;
+      if (a == "--wallet") o.wallet = w;
+      else o.expectWallet = w;
     } else {
       return error = "unknown option \"" + a + "\"", false;
     }
@@ -183,102 +204,150 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return bool(f);
 }
 
-// The whole check with one seed, its report written into `outDir`.
-levelcheck::SeedCheck CheckSeed(const Options& o, uint64_t seed, const std::string& outDir) {
-  std::vector<levelcheck::LevelRuns> levels;
-  std::vector<std::string> problems;
-  // The best policy's career decides what every policy brings to a level; without it in the
-  // list the wallet stays fresh.
-  levelcheck::Wallet wallet = o.wallet;
-  const bool career = o.shop && std::find(o.policies.begin(), o.policies.end(), kBestPolicy) != o.policies.end();
+// The policies in the order their runs start: the best policy first (its earnings carry on to
+// the next level), then the person, who plays about as long; the runs that lose early fill the
+// gaps behind them when several run at once.
+std::vector<std::string> RunOrder(const Options& o, bool career) {
   std::vector<std::string> order = o.policies;
-  if (career) {  // the best policy first: its earnings carry on to the next level
+  if (career) {
     order.erase(std::find(order.begin(), order.end(), kBestPolicy));
     order.insert(order.begin(), kBestPolicy);
   }
-  // The person plays about as long as the best policy; started next to it, the runs that lose
-  // early fill the gaps when several run at once.
   if (auto p = std::find(order.begin(), order.end(), "person"); p != order.end() && p != order.begin()) {
     order.erase(p);
     order.insert(order.begin() + 1, "person");
   }
-  for (int n = o.first; n <= o.last; ++n) {
-    levelcheck::LevelRuns l;
-    l.level = n;
-    l.walletBefore = wallet;
-    levelcheck::LevelLayout layout;
-    std::string error;
-    if (levelcheck::ReadLevelLayout(n, layout, error)) l.finishZ = layout.finishZ;
-    if (n >= levelcheck::kFirstLateLevel && error.empty()) {
-      // Read from the level files, whatever the range checked: the five before may be outside it.
-      std::vector<std::set<std::string>> before;
-      for (int b = n - 5; b < n; ++b) {
-        levelcheck::LevelLayout earlier;
-        std::string ignored;
-        if (b >= 1 && levelcheck::ReadLevelLayout(b, earlier, ignored)) before.push_back(levelcheck::LevelFeatures(earlier));
-      }
-      l.noveltyChecked = true;
-      l.newThings = levelcheck::NewThings(levelcheck::LevelFeatures(layout), before);
-    }
-    levelcheck::Wallet next = wallet;
-    // Every policy starts the level with the same wallet, so the runs of one level are
-    // independent of each other: they may run at once.
-    std::vector<std::function<levelcheck::RunResult()>> work;
-    for (const std::string& name : order)
-      work.push_back([&, name] {
-        auto policy = Make(name, seed, n);
-        levelcheck::RunSettings s;
-        s.level = n;
-        s.seed = seed + uint64_t(n);
-        s.contentDir = o.contentDir;
-        s.wallet = wallet;
-        s.shop = career;
-        return levelcheck::PlayLevel(s, *policy);
-      });
-    const std::vector<levelcheck::RunResult> results = levelcheck::RunAll(work, o.jobs);
-    for (size_t k = 0; k < order.size(); ++k) {
-      const std::string& name = order[k];
-      const levelcheck::RunResult& r = results[k];
-      if (career && name == kBestPolicy) next = r.atEnd;
-      l.runs.push_back({name, r});
-      if (r.outcome == levelcheck::Outcome::Broken)
-        problems.push_back("level " + std::to_string(n) + " (" + name + "): " + r.error);
-      // Every run sees the same gates with the same stats: the first run's judgement is enough.
-      if (k == 0)
-        for (const std::string& p : r.gateProblems) problems.push_back(p);
-    }
-    // The table lists the policies in the order asked for.
-    std::stable_sort(l.runs.begin(), l.runs.end(), [&](const auto& a, const auto& b) {
-      return std::find(o.policies.begin(), o.policies.end(), a.policy) <
-             std::find(o.policies.begin(), o.policies.end(), b.policy);
-    });
-    wallet = next;
-    std::vector<levelcheck::LevelRuns> one{l};
-    std::fputs(levelcheck::FormatTable(one).c_str(), stdout);
-    std::fflush(stdout);
-    levels.push_back(std::move(l));
-  }
+  return order;
+}
 
+// A level as the check reads it: where it finishes and, from the first late level on, what it
+// brings that the five before it did not have (read from the level files, whatever the range
+// checked: the five before may be outside it).
+levelcheck::LevelRuns ReadLevel(int n) {
+  levelcheck::LevelRuns l;
+  l.level = n;
+  levelcheck::LevelLayout layout;
+  std::string error;
+  if (levelcheck::ReadLevelLayout(n, layout, error)) l.finishZ = layout.finishZ;
+  if (n >= levelcheck::kFirstLateLevel && error.empty()) {
+    std::vector<std::set<std::string>> before;
+    for (int b = n - 5; b < n; ++b) {
+      levelcheck::LevelLayout earlier;
+      std::string ignored;
+      if (b >= 1 && levelcheck::ReadLevelLayout(b, earlier, ignored)) before.push_back(levelcheck::LevelFeatures(earlier));
+    }
+    l.noveltyChecked = true;
+    l.newThings = levelcheck::NewThings(levelcheck::LevelFeatures(layout), before);
+  }
+  return l;
+}
+
+// One seed's career as the check goes.
+struct Career {
+  uint64_t seed = 0;
+  std::string outDir;
+  levelcheck::Wallet wallet;  // what the player brings to the next level
+  std::vector<levelcheck::LevelRuns> levels;
+  std::vector<std::string> problems;
+};
+
+// The rules over the whole range and the report, once every level of a career is played.
+levelcheck::SeedCheck FinishCareer(const Options& o, bool career, Career& c) {
   const bool allPolicies = o.policies.size() == std::size(kAllPolicies);
   const bool wholeCareer = allPolicies && career && o.first == 1 && o.last >= 20;
-  for (const std::string& p : levelcheck::OutcomeProblems(levels, kBestPolicy, allPolicies)) problems.push_back(p);
+  std::vector<std::string>& problems = c.problems;
+  for (const std::string& p : levelcheck::OutcomeProblems(c.levels, kBestPolicy, allPolicies)) problems.push_back(p);
   if (wholeCareer)
-    for (const std::string& p : levelcheck::CurveProblems(levels, kBestPolicy, "person")) problems.push_back(p);
+    for (const std::string& p : levelcheck::CurveProblems(c.levels, kBestPolicy, "person")) problems.push_back(p);
   if (allPolicies)
-    for (const std::string& p : levelcheck::LateLevelProblems(levels, kBestPolicy, "person", "centre")) problems.push_back(p);
+    for (const std::string& p : levelcheck::LateLevelProblems(c.levels, kBestPolicy, "person", "centre")) problems.push_back(p);
+  if (const auto& e = o.expectWallet) {
+    const levelcheck::Wallet& w = c.wallet;
+    const bool same = career && w.incomeLevel == e->incomeLevel && w.powerLevel == e->powerLevel &&
+                      w.widthLevel == e->widthLevel && w.money == e->money;
+    if (!career)
+      problems.push_back("--expect-wallet needs the career: the best policy in the list and the shop on");
+    else if (!same)
+      problems.push_back("the career leaves level " + std::to_string(o.last) + " with " + WalletText(w) +
+                         ", not the " + WalletText(*e) + " expected (a check starting at level " +
+                         std::to_string(o.last + 1) + " from that wallet is not the same career)");
+  }
 
   std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
-  const std::string table = levelcheck::FormatTable(levels);
-  const std::string title = "# Level check (seed " + std::to_string(seed) + ")\n\n";
-  const bool wrote = WriteFile(outDir + "/levelcheck.md", title + table) &&
-                     WriteFile(outDir + "/levelcheck.svg", levelcheck::DifficultyChartSvg(levels, o.policies)) &&
-                     WriteFile(outDir + "/levelcheck-economy.svg", levelcheck::EconomyChartSvg(levels, kBestPolicy));
-  if (!wrote) problems.push_back("cannot write the report into " + outDir);
-  for (const std::string& p : problems) std::printf("FAIL %s\n", p.c_str());
-  std::printf("%zu levels, %zu policies, seed %llu: %s\n", levels.size(), o.policies.size(),
-              static_cast<unsigned long long>(seed), problems.empty() ? "all checks pass" : "checks failed");
-  return {seed, std::move(levels), std::move(problems)};
+  std::filesystem::create_directories(c.outDir, ec);
+  const std::string table = levelcheck::FormatTable(c.levels);
+  const std::string title = "# Level check (seed " + std::to_string(c.seed) + ")\n\n";
+  const bool wrote = WriteFile(c.outDir + "/levelcheck.md", title + table) &&
+                     WriteFile(c.outDir + "/levelcheck.svg", levelcheck::DifficultyChartSvg(c.levels, o.policies)) &&
+                     WriteFile(c.outDir + "/levelcheck-economy.svg", levelcheck::EconomyChartSvg(c.levels, kBestPolicy));
+  if (!wrote) problems.push_back("cannot write the report into " + c.outDir);
+  const std::string which = o.seeds.size() > 1 ? "seed " + std::to_string(c.seed) + ": " : "";
+  for (const std::string& p : problems) std::printf("FAIL %s%s\n", which.c_str(), p.c_str());
+  // What a check of the levels after this range starts from (--wallet).
+  if (career) std::printf("the career's wallet after level %d: %s\n", o.last, WalletText(c.wallet).c_str());
+  std::printf("%zu levels, %zu policies, seed %llu: %s\n", c.levels.size(), o.policies.size(),
+              static_cast<unsigned long long>(c.seed), problems.empty() ? "all checks pass" : "checks failed");
+  return {c.seed, std::move(c.levels), std::move(problems)};
+}
+
+// The whole check, once per seed, each report written into its career's folder. The seeds'
+// careers go level by level side by side: the runs of one level, of every seed and policy,
+// start from wallets already known, so they may all run at once.
+std::vector<levelcheck::SeedCheck> CheckSeeds(const Options& o, std::vector<Career> careers) {
+  // The best policy's career decides what every policy brings to a level; without it in the
+  // list the wallet stays fresh.
+  const bool career = o.shop && std::find(o.policies.begin(), o.policies.end(), kBestPolicy) != o.policies.end();
+  const std::vector<std::string> order = RunOrder(o, career);
+  for (Career& c : careers) c.wallet = o.wallet;
+  for (int n = o.first; n <= o.last; ++n) {
+    const levelcheck::LevelRuns read = ReadLevel(n);
+    std::vector<std::function<levelcheck::RunResult()>> work;
+    // Policy by policy over the seeds: the long runs (the best policy's, the person's) first.
+    for (const std::string& name : order)
+      for (const Career& c : careers)
+        work.push_back([&, name] {
+          auto policy = Make(name, c.seed, n);
+          levelcheck::RunSettings s;
+          s.level = n;
+          s.seed = c.seed + uint64_t(n);
+          s.contentDir = o.contentDir;
+          s.wallet = c.wallet;
+          s.shop = career;
+          return levelcheck::PlayLevel(s, *policy);
+        });
+    const std::vector<levelcheck::RunResult> results = levelcheck::RunAll(work, o.jobs);
+    for (size_t i = 0; i < careers.size(); ++i) {
+      Career& c = careers[i];
+      levelcheck::LevelRuns l = read;
+      l.walletBefore = c.wallet;
+      levelcheck::Wallet next = c.wallet;
+      for (size_t k = 0; k < order.size(); ++k) {
+        const std::string& name = order[k];
+        const levelcheck::RunResult& r = results[k * careers.size() + i];
+        if (career && name == kBestPolicy) next = r.atEnd;
+        l.runs.push_back({name, r});
+        if (r.outcome == levelcheck::Outcome::Broken)
+          c.problems.push_back("level " + std::to_string(n) + " (" + name + "): " + r.error);
+        // Every run sees the same gates with the same stats: the first run's judgement is enough.
+        if (k == 0)
+          for (const std::string& p : r.gateProblems) c.problems.push_back(p);
+      }
+      // The table lists the policies in the order asked for.
+      std::stable_sort(l.runs.begin(), l.runs.end(), [&](const auto& a, const auto& b) {
+        return std::find(o.policies.begin(), o.policies.end(), a.policy) <
+               std::find(o.policies.begin(), o.policies.end(), b.policy);
+      });
+      c.wallet = next;
+      if (careers.size() > 1) std::printf("Seed %llu: ", static_cast<unsigned long long>(c.seed));
+      std::vector<levelcheck::LevelRuns> one{l};
+      std::fputs(levelcheck::FormatTable(one).c_str(), stdout);
+      std::fflush(stdout);
+      c.levels.push_back(std::move(l));
+    }
+  }
+  std::vector<levelcheck::SeedCheck> checks;
+  for (Career& c : careers) checks.push_back(FinishCareer(o, career, c));
+  return checks;
 }
 
 }  // namespace
@@ -297,15 +366,17 @@ int main(int argc, char** argv) {
   }
   eng::SetLogEcho(false);
   if (!o.contentDir.empty()) eng::SetContentRoot(o.contentDir);
-  if (o.seeds.size() == 1) return CheckSeed(o, o.seeds[0], o.outDir).problems.empty() ? 0 : 1;
+  std::vector<Career> careers;
+  for (uint64_t seed : o.seeds)
+    careers.push_back({seed, o.seeds.size() == 1 ? o.outDir : o.outDir + "/seed-" + std::to_string(seed), {}, {}, {}});
+  const std::vector<levelcheck::SeedCheck> checks = CheckSeeds(o, std::move(careers));
+  if (checks.size() == 1) return checks[0].problems.empty() ? 0 : 1;
   std::string summary;
   bool anyFailed = false;
-  std::vector<levelcheck::SeedCheck> checks;
-  for (uint64_t seed : o.seeds) {
-    checks.push_back(CheckSeed(o, seed, o.outDir + "/seed-" + std::to_string(seed)));
-    const size_t failed = checks.back().problems.size();
+  for (const levelcheck::SeedCheck& c : checks) {
+    const size_t failed = c.problems.size();
     anyFailed = anyFailed || failed > 0;
-    summary += "seed " + std::to_string(seed) + ": " +
+    summary += "seed " + std::to_string(c.seed) + ": " +
                (failed ? std::to_string(failed) + (failed == 1 ? " check fails" : " checks fail") : std::string("all checks pass")) + "\n";
   }
   std::fputs(summary.c_str(), stdout);
