@@ -365,6 +365,12 @@ LEVELS = [
 # list.
 LAST_LEVEL = 50
 LATE_PRESSURE_STEP = 0.01
+# The last stretch's squeeze after level 20, in units before the finish. The crowd is bigger there
+# than on level 20, and at level 20's 18 units the best runner's closest call at the line fell
+# to about 1 unit on many seeds and the crowd caught it a unit short of the line on some (levels
+# 27, 30 and 48 of seeds 23, 3 and 5); at 15 the best runner's closest call stays 1.4 or more
+# over seeds 1 to 10 and 23 while the runner that never steers still loses early.
+LATE_SQUEEZE = 15.0
 LATE_BASES = [15, 16, 17, 18, 19]  # indices into LEVELS: levels 16 to 20
 
 
@@ -718,6 +724,8 @@ def spawn_distance(number):
 def squeeze_distance(number):
     if number < SQUEEZE_FROM:
         return None
+    if number > CURVE_LEVELS:
+        return LATE_SQUEEZE
     t = min(1.0, (number - SQUEEZE_FROM) / (CURVE_LEVELS - SQUEEZE_FROM))
     return round(SQUEEZE_NEAR + (SQUEEZE_FAR - SQUEEZE_NEAR) * t, 1)
 
