@@ -368,8 +368,10 @@ LATE_PRESSURE_STEP = 0.01
 # The last stretch's squeeze after level 20, in units before the finish. The crowd is bigger there
 # than on level 20, and at level 20's 18 units the best runner's closest call at the line fell
 # to about 1 unit on many seeds and the crowd caught it a unit short of the line on some (levels
-# 27, 30 and 48 of seeds 23, 3 and 5); at 15 the best runner's closest call stays 1.4 or more
-# over seeds 1 to 10 and 23 while the runner that never steers still loses early.
+# 27, 30 and 48 of seeds 23, 3 and 5); at 15 the best runner's closest call at the line stays
+# 1.4 or more over seeds 1 to 10 and 23 while the runner that never steers still loses early.
+# (The first wave is another knife edge: seeds 42 and 123 still lose levels 43 and 49 at their
+# start; docs/levelcheck/seeds.md.)
 LATE_SQUEEZE = 15.0
 LATE_BASES = [15, 16, 17, 18, 19]  # indices into LEVELS: levels 16 to 20
 
