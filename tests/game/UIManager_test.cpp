@@ -122,6 +122,28 @@ TEST_F(MoneyScene, RunStartAndResetShowAndHideTheRightThings) {
   EXPECT_FALSE(Shown("/Canvas/ShowRoom"));  // nothing shows it again
 }
 
+// The reset clears what each part of the HUD left mid-animation, and their tweens stop with it:
+// a floating money text, a gate's text and the loss's flash.
+TEST_F(MoneyScene, ALevelResetTakesOffWhatTheLastLevelLeftOnTheScreen) {
+  Start(R"(, "floatingGateTexts": ["/Canvas/AreaName"], "failFlash": "/Canvas/PlayerBar")");
+  ui().FloatMoneyText({0, 0, 0}, 12);
+  ui().FloatGateText("POWER +1", eng::Color{1, 1, 1, 1}, {0, 0, 0});
+  ui().FlashFailure();
+  Step(0.2f);
+  ASSERT_GT(Obj("/Canvas/Float0").transform().localScale().x, 0.1f);
+  ASSERT_GT(Obj("/Canvas/AreaName").transform().localScale().x, 0.1f);
+  ASSERT_TRUE(Shown("/Canvas/PlayerBar"));
+  ui().ResetUI();
+  for (int i = 0; i < 2; ++i) {  // at once, and still once the tweens would have run on
+    EXPECT_EQ(Text("/Canvas/Float0"), "");
+    EXPECT_EQ(Obj("/Canvas/Float0").transform().localScale().x, 0);
+    EXPECT_EQ(Text("/Canvas/AreaName"), "");
+    EXPECT_EQ(Obj("/Canvas/AreaName").transform().localScale().x, 0);
+    EXPECT_FALSE(Shown("/Canvas/PlayerBar"));
+    Step(0.5f);
+  }
+}
+
 TEST_F(MoneyScene, EndPanelsArriveByNameAfterTheirDelays) {
   Start();
   GameManager::SetGamePhase(GameManager::GamePhase::Running);

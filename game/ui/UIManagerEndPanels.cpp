@@ -1,26 +1,25 @@
-// The end panels and the start screen: what shows when, and how it comes in.
+// The end panels: success and fail, how they come in, what the run earned, the win's medals,
+// the red flash of a loss, and the panels' buttons.
+#include <string>
+
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/common/Tags.h"
-#include "game/economy/IncrementalLengthController.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/RequiredInstance.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/services/SoundManager.h"
-#include "game/ui/UIFormat.h"
 #include "game/ui/RunRating.h"
+#include "game/ui/UIFormat.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
 
-using ui_format::ReplaceAll;
-using ui_format::ReplaceAllInto;
 using ui_format::SetShown;
 
 namespace {
@@ -28,6 +27,8 @@ constexpr float kPopInSeconds = 0.35f;
 constexpr float kPopInFrom = 0.6f;
 constexpr float kEarnedCountSeconds = 0.9f;
 constexpr float kMedalGapSeconds = 0.22f;
+constexpr float kFlashAlpha = 0.55f;
+constexpr float kFlashSeconds = 0.5f;
 }  // namespace
 
 bool UIManager::IsSuccessPanelShown() const {
@@ -47,6 +48,11 @@ void UIManager::PopIn(eng::RectTransform* panel) {
 float UIManager::MoneyEarnedThisRun() const {
   const MoneyManager* money = MoneyManager::Instance;
   return money ? money->EarnedThisRun() : 0;
+}
+
+void UIManager::SetMonenyEarnedText(float moneyVal) {
+  if (completionText)
+    ui_format::ReplaceAllInto(completionText->text, moneyEarnedString, "{value}", GameManager::KiloFormat(moneyVal));
 }
 
 // The win's reward moment: one to three medals pop in one after another, and the word for
@@ -118,20 +124,21 @@ void UIManager::HideFailPanel() {
   SetShown(failPanel, false);
 }
 
-void UIManager::ResetUI() {
-  HideFailPanel();
-  HideSuccessPanel();
-  ShowIncrementalButtons();
-  ClearLevelLeftovers();
+void UIManager::FlashFailure() {
+  if (!failFlash) return;
+  eng::UIImage* flash = failFlash;
+  flash->gameObject().SetActive(true);
+  flash->SetAlpha(kFlashAlpha);
+  eng::KillTweensOf(&flash->gameObject(), false);
+  eng::DoFloat(flash->gameObject(), kFlashAlpha, 0, kFlashSeconds, [flash](float a) { flash->SetAlpha(a); })
+      .SetEase(eng::Easing::InQuad)
+      .OnComplete([flash] { flash->gameObject().SetActive(false); });
 }
 
-void UIManager::StartToMove() {
-  HideIncrementalButtons();
-  SetShowRoomButton(false);
-  // The length button's just-wait image would otherwise come back with the buttons on the
-  // next start screen, long after the purchase it answered.
-  if (auto* length = IncrementalLengthController::Instance) length->CloseJustWaitImg();
-  if (auto* money = MoneyManager::Instance) money->StartRunEarnings();
+void UIManager::ClearFailFlash() {
+  if (!failFlash) return;
+  eng::KillTweensOf(&failFlash->gameObject(), false);
+  failFlash->gameObject().SetActive(false);
 }
 
 void UIManager::OnClickNextLevelBtn() {
