@@ -45,11 +45,11 @@ void ParticleManager::ForChosen(const std::string& tag, Fn&& fn) {
   auto& group = it->second;
   if (particleRandomChoose[tag]) {
     int i = world().random().Range(0, int(group.size()));
-    if (group[size_t(i)]) fn(*group[size_t(i)]);
+    if (eng::ParticleSystem* s = group[size_t(i)].get()) fn(*s);
     return;
   }
-  for (eng::ParticleSystem* s : group)
-    if (s) fn(*s);
+  for (const eng::Ref<eng::ParticleSystem>& ref : group)
+    if (eng::ParticleSystem* s = ref.get()) fn(*s);
 }
 
 void ParticleManager::Play(const std::string& tag, eng::Vec3 pos) {
@@ -79,7 +79,8 @@ void ParticleManager::ResetParicles() {
   std::vector<std::string> tags;
   for (auto& [tag, group] : particlePool) tags.push_back(tag);
   for (const std::string& tag : tags)
-    for (eng::ParticleSystem* s : particlePool[tag]) {
+    for (const eng::Ref<eng::ParticleSystem>& ref : particlePool[tag]) {
+      eng::ParticleSystem* s = ref.get();
       if (!s) continue;
       s->transform().SetParent(&transform(), true);
       s->Stop(true);
@@ -89,8 +90,8 @@ void ParticleManager::ResetParicles() {
 
 void ParticleManager::ClearAll() {
   for (auto& [tag, systems] : particlePool)
-    for (eng::ParticleSystem* fx : systems)
-      if (fx) {
+    for (const eng::Ref<eng::ParticleSystem>& ref : systems)
+      if (eng::ParticleSystem* fx = ref.get()) {
         fx->Stop();
         fx->Clear();
       }

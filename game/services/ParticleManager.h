@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vec.h"
 
 namespace eng {
@@ -19,7 +20,7 @@ struct Particle {
 
  public:
   std::string tag;
-  std::vector<eng::ParticleSystem*> particles;
+  std::vector<eng::Ref<eng::ParticleSystem>> particles;
   bool chooseRandomOne = false;
 };
 
@@ -32,7 +33,9 @@ class ParticleManager : public eng::Component {
   static inline ParticleManager* Instance = nullptr;
 
   std::vector<Particle> particles;
-  std::map<std::string, std::vector<eng::ParticleSystem*>, std::less<>> particlePool;
+  // A system played under another object goes with it if that object is destroyed first (a
+  // level's): it then reads as none here and is left out.
+  std::map<std::string, std::vector<eng::Ref<eng::ParticleSystem>>, std::less<>> particlePool;
   std::map<std::string, bool, std::less<>> particleRandomChoose;
 
   void Play(const std::string& tag, eng::Vec3 pos);

@@ -105,6 +105,38 @@ TEST_F(ServicesTest, ParticleGroupsPlayWholeOrOneAtRandom) {
   }
 }
 
+// An effect played under an object of the level goes with it when the level is torn down
+// before the effects are reset: the groups keep no freed system, and what is left still plays.
+TEST_F(ServicesTest, EffectsThatWentWithTheirLevelAreLeftOut) {
+  Load(kParticles);
+  ParticleManager* pm = ParticleManager::Instance;
+  ASSERT_NE(pm, nullptr);
+  eng::ParticleSystem* kept = world->Find("FxB")->GetComponent<eng::ParticleSystem>();
+  const eng::ObjectId fxA = world->Find("FxA")->id();
+  eng::GameObject* level = world->CreateObject("Level");
+  pm->Play("All", {0, 1, 0}, &level->transform());
+  kept->transform().SetParent(&pm->transform(), true);
+  world->Destroy(level);
+  world->Step(1.0f / 60);
+  ASSERT_EQ(world->Resolve(fxA), nullptr) << "the case needs the effects under the level gone with it";
+  kept->Stop(true);
+
+  pm->Play("All", {5, 0, 0});
+  EXPECT_TRUE(kept->isPlaying());
+  EXPECT_EQ(kept->transform().position(), (eng::Vec3{5, 0, 0}));
+  int hits = 0;
+  for (int i = 0; i < 60; ++i) {
+    pm->Play("One", {float(i + 100), 0, 0});
+    hits += kept->transform().position().x == float(i + 100);
+  }
+  EXPECT_GT(hits, 0);
+  EXPECT_LT(hits, 60) << "the gone ones are still drawn, and then play nothing";
+  pm->ClearAll();
+  EXPECT_FALSE(kept->isEmitting());
+  pm->ResetParicles();
+  EXPECT_EQ(&kept->transform().parent()->gameObject(), &pm->gameObject());
+}
+
 namespace {
 const char* kSounds = R"({"objects": [
   {"name": "Sound", "components": [
