@@ -12,16 +12,18 @@ void ObjectFollower::Reflect(eng::TypeBuilder<ObjectFollower>& t) {
 }
 
 void ObjectFollower::OnCreated() {
-  if (!objectToFollow) return;
-  offset = objectToFollow->position() - transform().position();
-  startingScaleY = objectToFollow->localScale().y;
+  const eng::Transform* target = objectToFollow.get();
+  if (!target) return;
+  offset = target->position() - transform().position();
+  startingScaleY = target->localScale().y;
 }
 
 void ObjectFollower::OnFrame() {
-  if (!objectToFollow) return;
-  const float k = objectToFollow->localScale().y;
+  const eng::Transform* target = objectToFollow.get();
+  if (!target) return;
+  const float k = target->localScale().y;
   const eng::Vec3 stretched = offset * k;
-  transform().SetPosition(objectToFollow->position() - stretched / startingScaleY);
+  transform().SetPosition(target->position() - stretched / startingScaleY);
 }
 
 }  // namespace game

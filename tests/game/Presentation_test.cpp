@@ -222,6 +222,12 @@ TEST_F(PresentationTest, FollowerStretchesWithTheTargetsHeight) {
   world->Step(0.016f);
   EXPECT_NEAR(follower->transform().position().y, 3, 1e-5);
   EXPECT_EQ(world->Find("Loner")->transform().position(), (eng::Vec3{5, 5, 5}));
+  // The target destroyed (with its level): the follower stays where it was.
+  const eng::Vec3 last = follower->transform().position();
+  world->Destroy(target);
+  world->Step(0.016f);
+  world->Step(0.016f);
+  EXPECT_EQ(follower->transform().position(), last);
 }
 
 TEST_F(PresentationTest, FrameRateTexts) {
