@@ -131,13 +131,12 @@ void EnemySpawnerController::Spawn() {
     eng::Log(eng::LogLevel::Error, "error: EnemySpawnerController: the \"Enemy\" pool handed out an object without EnemyController");
     return;
   }
-  spawnedEnemies.push_back({enemy, object->id()});
+  spawnedEnemies.push_back(enemy);
   if (spawnedEnemies.size() >= 2 && stopped) enemy->StopMovement();
 }
 
 void EnemySpawnerController::OnEnemyDied(EnemyController* enemy) {
-  auto it = std::find_if(spawnedEnemies.begin(), spawnedEnemies.end(),
-                         [enemy](const ListedEnemy& e) { return e.enemy == enemy; });
+  auto it = std::find(spawnedEnemies.begin(), spawnedEnemies.end(), enemy);
   if (it != spawnedEnemies.end()) spawnedEnemies.erase(it);
 
   const int32_t listed = int32_t(spawnedEnemies.size());
@@ -154,14 +153,14 @@ void EnemySpawnerController::ChangeEnemyCount(int32_t count) {
 }
 
 void EnemySpawnerController::StopAllEnemies() {
-  for (const ListedEnemy& e : spawnedEnemies)
-    if (world().Resolve(e.id)) e.enemy->StopMovement();
+  for (const eng::Ref<EnemyController>& e : spawnedEnemies)
+    if (EnemyController* enemy = e.get()) enemy->StopMovement();
   stopped = true;
 }
 
 void EnemySpawnerController::DeactivateListed() {
-  for (const ListedEnemy& e : spawnedEnemies)
-    if (eng::GameObject* o = world().Resolve(e.id)) o->SetActive(false);
+  for (const eng::Ref<EnemyController>& e : spawnedEnemies)
+    if (EnemyController* enemy = e.get()) enemy->gameObject().SetActive(false);
 }
 
 void EnemySpawnerController::DespawnAllEnemies() { DeactivateListed(); }
@@ -169,15 +168,17 @@ void EnemySpawnerController::DespawnAllEnemies() { DeactivateListed(); }
 std::vector<EnemyController*> EnemySpawnerController::GetEnemies() const {
   std::vector<EnemyController*> out;
   out.reserve(spawnedEnemies.size());
-  for (const ListedEnemy& e : spawnedEnemies) out.push_back(e.enemy);
+  for (const eng::Ref<EnemyController>& e : spawnedEnemies)
+    if (EnemyController* enemy = e.get()) out.push_back(enemy);
   return out;
 }
 
 float EnemySpawnerController::NearestLiveEnemyDistance(eng::Vec3 point) const {
   float nearest = 1e30f;
-  for (const ListedEnemy& e : spawnedEnemies) {
-    if (!world().Resolve(e.id) || e.enemy->IsDead()) continue;
-    const eng::Vec3 d = e.enemy->transform().position() - point;
+  for (const eng::Ref<EnemyController>& e : spawnedEnemies) {
+    const EnemyController* enemy = e.get();
+    if (!enemy || enemy->IsDead()) continue;
+    const eng::Vec3 d = enemy->transform().position() - point;
     nearest = std::min(nearest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
   }
   return nearest;

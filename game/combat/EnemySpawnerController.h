@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vec.h"
 
@@ -49,13 +49,6 @@ class EnemySpawnerController : public eng::Component {
   void OnDestroyed() override;
 
  private:
-  // A listed enemy with the id of its object: the pool owns them, so at teardown some may
-  // already be gone.
-  struct ListedEnemy {
-    EnemyController* enemy;
-    eng::ObjectId id;
-  };
-
   void Spawn();
   eng::Routine Spawning(int32_t count);
   void RestartSpawning(int32_t count);
@@ -63,7 +56,8 @@ class EnemySpawnerController : public eng::Component {
 
   eng::Collider* spawnArea = nullptr;
   float distZ = 0;
-  std::vector<ListedEnemy> spawnedEnemies;
+  // The pool owns them, so at teardown some may already be gone.
+  std::vector<eng::Ref<EnemyController>> spawnedEnemies;
   eng::RoutineHandle spawning;
   std::vector<eng::Vec2> enemyCountsInChase{{5, 8}, {8, 10}, {10, 15}, {15, 20}, {20, 30}};
   std::vector<float> enemySpawnDelays{0.75f, 0.65f, 0.5f, 0.35f, 0.25f};
