@@ -30,7 +30,9 @@ done
 
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 new_bin="$here/build/release/bench/game/bench_game_play"
-old_tree="${TMPDIR:-/tmp}/bench-base-$(git -C "$here" rev-parse --short "$base")"
+# One folder per clone and base: two clones comparing against the same base at once must not
+# share the older build, the run log or the callgrind files.
+old_tree="${TMPDIR:-/tmp}/bench-base-$(basename "$here")-$(printf '%s' "$here" | cksum | cut -d' ' -f1)-$(git -C "$here" rev-parse --short "$base")"
 
 cmake --preset release -G Ninja -S "$here" >/dev/null
 cmake --build --preset release --target bench_game_play -j5 >/dev/null
