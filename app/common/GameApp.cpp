@@ -14,7 +14,8 @@
 
 namespace app {
 
-GameApp::GameApp() : world_(std::make_unique<eng::World>()), driver_(std::make_unique<eng::HeadlessDriver>(*world_)) {}
+GameApp::GameApp(eng::Runtime& runtime)
+    : world_(std::make_unique<eng::World>(runtime)), driver_(std::make_unique<eng::HeadlessDriver>(*world_)) {}
 
 // A clean exit: every save is on disk before the process goes.
 GameApp::~GameApp() { game::SaveStore::Flush(); }

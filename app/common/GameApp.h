@@ -10,10 +10,11 @@
 namespace app {
 
 // The game in one object: the world, the loaded scene, the frame driver. Every entry point
-// (headless, desktop window, web page) makes one and steps it.
+// (headless, desktop window, web page) makes its runtime, then one of these, and steps it.
 class GameApp {
  public:
-  GameApp();
+  // The world is given `runtime` (which must outlive the app) and makes it current.
+  explicit GameApp(eng::Runtime& runtime = eng::Runtime::Current());
   ~GameApp();
 
   // Applies the options (data folder, content folder, seed, screen) and loads the scene.

@@ -11,9 +11,12 @@
 #include "app/shell/OpenAlAudioDevice.h"
 #include "app/shell/Window.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Renderer.h"
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;  // the caches, log, services and saves of the whole run
+  runtime.MakeCurrent();
   shell::WindowOptions wo;
   desktop::LoopOptions loop;
   int crowd = 30;

@@ -20,8 +20,11 @@
 #include "app/shell/Window.h"
 #include "app/shell/WorldView.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/Runtime.h"
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;  // the caches, log, services and saves of the whole run
+  runtime.MakeCurrent();
   // The window's own flags come out; the rest go to the shared parser.
   shell::WindowOptions wo;
   bool windowGiven = false, bench = false;

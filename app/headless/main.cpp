@@ -3,8 +3,11 @@
 
 #include "app/common/AppOptions.h"
 #include "app/common/HeadlessRun.h"
+#include "engine/core/Runtime.h"
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;  // the caches, log, services and saves of the whole run
+  runtime.MakeCurrent();
   app::AppOptions options;
   std::string error;
   if (!app::ParseAppOptions(argc, argv, options, error)) {

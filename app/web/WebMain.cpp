@@ -31,6 +31,7 @@
 #include "engine/core/FramePacer.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/content/Resources.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/NumberFormat.h"
@@ -285,6 +286,8 @@ static void ConsoleLogSink(std::string_view line, eng::LogLevel level) {
 }
 
 int main() {
+  // main returns at once and the page runs on in callbacks: the runtime lives as long as it.
+  (new eng::Runtime)->MakeCurrent();
   eng::SetLogSink(ConsoleLogSink);
   web::MountPersistentDirectory(kDataDir, Start);
   return 0;

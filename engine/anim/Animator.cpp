@@ -40,7 +40,7 @@ bool Animator::EnsureController() const {
     if (controller.empty()) {
       Logf("Animator on \"%s\": no controller given", gameObject().path().c_str());
     } else {
-      data_ = AnimatorController::Load(controller);
+      data_ = AnimatorController::Load(world().runtime(), controller);
     }
     const_cast<Animator*>(this)->Reset();
   }

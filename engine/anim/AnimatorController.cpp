@@ -7,6 +7,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace eng {
 
@@ -16,10 +17,9 @@ using Json = nlohmann::json;
 
 constexpr float kShortestClip = 1e-4f;
 
-std::map<std::string, std::shared_ptr<const AnimatorController>>& ControllerCache() {
-  static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
-  return cache;
-}
+struct ControllerCache : RuntimePart {
+  std::map<std::string, std::shared_ptr<const AnimatorController>> byPath;
+};
 
 bool ReadVec3(const Json& v, Vec3& out) {
   if (!v.is_array() || v.size() != 3) return false;
@@ -269,7 +269,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {
-  auto& cache = ControllerCache();
+  return Load(Runtime::Current(), path);
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::Load(Runtime& runtime, const std::string& path) {
+  auto& cache = runtime.Get<ControllerCache>().byPath;
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   std::string text;
   std::shared_ptr<const AnimatorController> c;
@@ -284,6 +288,6 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
   return c;
 }
 
-void AnimatorController::ClearCache() { ControllerCache().clear(); }
+void AnimatorController::ClearCache() { Runtime::Current().Get<ControllerCache>().byPath.clear(); }
 
 }  // namespace eng

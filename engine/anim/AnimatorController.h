@@ -30,6 +30,8 @@
 
 namespace eng {
 
+class Runtime;
+
 enum class AnimatorParameterType { Bool, Float };
 
 struct AnimatorParameter {
@@ -74,9 +76,10 @@ struct AnimatorController {
 
   // Reads a controller from JSON text; on failure returns null and sets `error` to one line.
   static std::shared_ptr<const AnimatorController> Parse(std::string_view json, std::string& error);
-  // Loads "Animations/Player" from the resources folder (cached per path); null and one log line
-  // when missing or malformed.
+  // Loads "Animations/Player" from the resources folder (cached per path in the runtime, the
+  // current one unless given); null and one log line when missing or malformed.
   static std::shared_ptr<const AnimatorController> Load(const std::string& resourcesPath);
+  static std::shared_ptr<const AnimatorController> Load(Runtime& runtime, const std::string& resourcesPath);
   static void ClearCache();
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/audio/ClipSynth.h"
 #include "engine/content/Reflect.h"
+#include "engine/core/Runtime.h"
 
 namespace eng {
 
@@ -13,9 +14,13 @@ void AudioClip::Reflect(TypeBuilder<AudioClip>& t) { t.Field("name", &AudioClip:
 
 namespace {
 
-// Built-in sounds are made once per process and shared.
+// Built-in sounds are made once per runtime and shared.
+struct SoundClipCache : RuntimePart {
+  std::map<std::string, std::shared_ptr<const PcmSamples>, std::less<>> byName;
+};
+
 std::shared_ptr<const PcmSamples> BuiltIn(const std::string& name) {
-  static std::map<std::string, std::shared_ptr<const PcmSamples>, std::less<>> cache;
+  auto& cache = Runtime::Current().Get<SoundClipCache>().byName;
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   std::vector<int16_t> samples = SynthesizeClip(name);

@@ -8,6 +8,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/FileText.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 
 #ifndef GAME_CONTENT_DIR
@@ -17,15 +18,16 @@
 namespace eng {
 namespace {
 
-std::string& RootOverride() {
-  static std::string root;
-  return root;
-}
+// The resources folder and what was read from it, kept by the runtime.
+struct ContentStore : RuntimePart {
+  std::string root;  // empty: the default, found on first use
+  std::map<std::string, std::shared_ptr<const PrefabData>> prefabs;
+  ResourceFetcher fetcher = nullptr;
+};
 
-std::map<std::string, std::shared_ptr<const PrefabData>>& PrefabCache() {
-  static std::map<std::string, std::shared_ptr<const PrefabData>> cache;
-  return cache;
-}
+ContentStore& Content() { return Runtime::Current().Get<ContentStore>(); }
+std::string& RootOverride() { return Content().root; }
+std::map<std::string, std::shared_ptr<const PrefabData>>& PrefabCache() { return Content().prefabs; }
 
 // A resources path must stay inside the resources folder.
 bool SafeResourcePath(const std::string& p) {
@@ -451,10 +453,7 @@ bool ReadResourceText(const std::string& resourcesPath, std::string& out) {
 }
 
 namespace {
-ResourceFetcher& Fetcher() {
-  static ResourceFetcher fetcher = nullptr;
-  return fetcher;
-}
+ResourceFetcher& Fetcher() { return Content().fetcher; }
 }  // namespace
 
 void SetResourceFetcher(ResourceFetcher fetcher) { Fetcher() = fetcher; }

@@ -3,18 +3,17 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/core/Runtime.h"
+
 namespace eng {
 namespace {
-struct LogState {
+struct LogState : RuntimePart {
   std::vector<std::string> lines;
   std::vector<LogLevel> levels;
   bool echo = true;
   LogSink sink = nullptr;
 };
-LogState& State() {
-  static LogState s;
-  return s;
-}
+LogState& State() { return Runtime::Current().Get<LogState>(); }
 }  // namespace
 
 // Kept lines are bounded, so an all-day session does not grow without end: past the cap the

@@ -10,8 +10,9 @@ namespace {
 World* g_current = nullptr;
 }
 
-World::World() {
+World::World(Runtime& runtime) : runtime_(&runtime) {
   g_current = this;
+  runtime.MakeCurrent();
   invokes_.reserve(256);
   freeInvokes_.reserve(256);
   dueInvokes_.reserve(256);
@@ -32,7 +33,10 @@ World::~World() {
 }
 
 World* World::Current() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+void World::MakeCurrent() {
+  g_current = this;
+  runtime_->MakeCurrent();
+}
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   uint32_t index;

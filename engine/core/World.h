@@ -9,6 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SlicedWork.h"
 #include "engine/core/Time.h"
 
@@ -39,7 +40,9 @@ class Service {
 // The scene and its clock: objects, lifecycle, frame order, delayed calls, routines.
 class World {
  public:
-  World();
+  // `runtime` holds what outlives the world (caches, log, services); it is made current with
+  // the world and must outlive it.
+  explicit World(Runtime& runtime = Runtime::Current());
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -47,6 +50,7 @@ class World {
   // The world game code talks to (the last one made, or the one made current).
   static World* Current();
   void MakeCurrent();
+  Runtime& runtime() const { return *runtime_; }
 
   // Objects made outside a load get their created/enabled callbacks at once.
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -161,6 +165,7 @@ class World {
   void RunHooks(Stage s);
   void DetachFromParent(GameObject* o);
 
+  Runtime* runtime_;
   Time time_;
   Random random_;
   Input input_;

@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Runtime.h"
+
 namespace eng {
 namespace {
 
-std::string& Override() {
-  static std::string value;
-  return value;
-}
+// The folder asked for (empty: the default) and the one in use once found, kept by the runtime.
+struct DataFolder : RuntimePart {
+  std::string asked, inUse;
+};
+
+DataFolder& Folder() { return Runtime::Current().Get<DataFolder>(); }
+std::string& Override() { return Folder().asked; }
 
 std::string Resolve() {
   if (!Override().empty()) return Override();
@@ -23,10 +28,7 @@ std::string Resolve() {
   return base + "/" + CompanyName() + "/" + ProductName();
 }
 
-std::string& Cached() {
-  static std::string value;
-  return value;
-}
+std::string& Cached() { return Folder().inUse; }
 
 }  // namespace
 

@@ -7,17 +7,22 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace eng {
 namespace {
 
 // Read by every money text and set once at start-up; atomic so a reader never sees a torn
 // value, though both happen on the main thread today.
-std::atomic<char> g_separator{'.'};
+struct DecimalMark : RuntimePart {
+  std::atomic<char> separator{'.'};
+};
+
+std::atomic<char>& Separator() { return Runtime::Current().Get<DecimalMark>().separator; }
 
 }  // namespace
 
-char DecimalSeparator() { return g_separator.load(std::memory_order_relaxed); }
+char DecimalSeparator() { return Separator().load(std::memory_order_relaxed); }
 
 std::optional<char> UsableDecimalSeparator(const std::string& text) {
   if (text.size() != 1) return std::nullopt;
@@ -29,7 +34,7 @@ std::optional<char> UsableDecimalSeparator(const std::string& text) {
 
 bool UseDecimalSeparator(const std::string& text, const char* from) {
   if (std::optional<char> c = UsableDecimalSeparator(text)) {
-    g_separator.store(*c, std::memory_order_relaxed);
+    Separator().store(*c, std::memory_order_relaxed);
     return true;
   }
   Logf("number format: %s gives the decimal separator \"%s\", which the game cannot show; keeping \"%c\"", from,

@@ -1,5 +1,6 @@
 #include "engine/platform/Platform.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/FileAnalytics.h"
 
@@ -24,22 +25,19 @@ struct Slot {
   }
 };
 
-Slot<Analytics, RecordingAnalytics>& AnalyticsSlot() {
-  static Slot<Analytics, RecordingAnalytics> s;
-  return s;
-}
-Slot<PublisherAnalytics, RecordingPublisherAnalytics>& PublisherSlot() {
-  static Slot<PublisherAnalytics, RecordingPublisherAnalytics> s;
-  return s;
-}
-Slot<Haptics, RecordingHaptics>& HapticsSlot() {
-  static Slot<Haptics, RecordingHaptics> s;
-  return s;
-}
-Slot<UrlOpener, RecordingUrlOpener>& UrlSlot() {
-  static Slot<UrlOpener, RecordingUrlOpener> s;
-  return s;
-}
+// The four slots, kept by the runtime.
+struct PlatformServices : RuntimePart {
+  Slot<Analytics, RecordingAnalytics> analytics;
+  Slot<PublisherAnalytics, RecordingPublisherAnalytics> publisher;
+  Slot<Haptics, RecordingHaptics> haptics;
+  Slot<UrlOpener, RecordingUrlOpener> url;
+};
+
+PlatformServices& Services() { return Runtime::Current().Get<PlatformServices>(); }
+auto& AnalyticsSlot() { return Services().analytics; }
+auto& PublisherSlot() { return Services().publisher; }
+auto& HapticsSlot() { return Services().haptics; }
+auto& UrlSlot() { return Services().url; }
 
 }  // namespace
 

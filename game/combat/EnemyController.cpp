@@ -56,12 +56,17 @@ constexpr float kDeathToInactive = 1.0f;
 constexpr float kJumpHeight = 5;
 constexpr float kJumpDuration = 1.5f;
 const eng::Vec3 kDeathEffectEuler{-90, 0, 0};
+
+// One line for the whole crowd, not one per copy: kept by the runtime, so a fresh one tells again.
+struct LayerMismatchReported : eng::RuntimePart {
+  bool reported = false;
+};
 }  // namespace
 
 void EnemyController::OnCreated() {
   speeds.reserve(layerSpeeds.size());
   if (layerDistances.size() > layerSpeeds.size()) {
-    static bool reported = false;  // one line for the whole crowd, not one per copy
+    bool& reported = world().runtime().Get<LayerMismatchReported>().reported;
     if (!reported)
       eng::Logf(eng::LogLevel::Error, "error: %s: %zu layerDistances but only %zu layerSpeeds; distances without a speed are ignored",
                 gameObject().path().c_str(), layerDistances.size(), layerSpeeds.size());

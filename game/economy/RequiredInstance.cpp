@@ -4,14 +4,17 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace game {
 
 namespace {
-std::set<std::string>& Reported() {
-  static std::set<std::string> reported;
-  return reported;
-}
+// Kinds already reported, kept by the runtime: a fresh one reports again.
+struct ReportedMissing : eng::RuntimePart {
+  std::set<std::string> kinds;
+};
+
+std::set<std::string>& Reported() { return eng::Runtime::Current().Get<ReportedMissing>().kinds; }
 }  // namespace
 
 void ReportMissing(const char* what) {

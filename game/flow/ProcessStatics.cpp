@@ -10,11 +10,9 @@
 #include "game/economy/IncrementalPowerController.h"
 #include "game/economy/IncrementalWidthController.h"
 #include "game/economy/MoneyManager.h"
-#include "game/economy/RequiredInstance.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/InterruptToPlay.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/SaveStore.h"
 #include "game/flow/SaveSystem.h"
 #include "game/flow/StoreLinks.h"
 #include "game/player/InputController.h"
@@ -66,8 +64,6 @@ void ResetProcessStatics() {
   ResetSaveSwitch<float>();
   ResetSaveSwitch<bool>();
   ResetSaveSwitch<std::string>();
-  ForgetReportedMissing();
-  SaveStore::Close();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/FolderLock.h"
@@ -55,7 +56,7 @@ struct Slot {
 
 // The game's side of the files: which keys there are, what a batch holds, what a failure
 // means for the player. The writing itself is the engine's writer thread.
-class Store final : private BackgroundWriter::Work {
+class Store final : public eng::RuntimePart, private BackgroundWriter::Work {
  public:
   Store() : writer_(*this) {
     // The writer's lists have room for a batch of every key the game has and the journal of
@@ -64,7 +65,7 @@ class Store final : private BackgroundWriter::Work {
     entries_.reserve(kRoomForKeys);
     keys_.assign(kSaveKeys.begin(), kSaveKeys.end());
   }
-  ~Store() { Shutdown(); }
+  ~Store() override { Shutdown(); }
 
   void Put(std::string_view name, const std::string& extension, const uint8_t* data, size_t size) {
     EnsureFolder();
@@ -113,6 +114,10 @@ class Store final : private BackgroundWriter::Work {
 
   void Flush() {
     EnsureFolder();
+    FlushOpenFolder();
+  }
+
+  void FlushOpenFolder() {
     RetryFailed();
     writer_.Drain();
     writer_.LogNotes();
@@ -128,8 +133,11 @@ class Store final : private BackgroundWriter::Work {
     if (persistHook_ && HoldsLock()) persistHook_();
   }
 
+  // Only a folder the store has opened: opening one here would make it again (and its lock
+  // file) after its owner has removed it.
   void Close() {
-    Flush();
+    if (!folderOpen_) return;
+    FlushOpenFolder();
     CloseFolder();
   }
 
@@ -485,10 +493,8 @@ class Store final : private BackgroundWriter::Work {
   BackgroundWriter writer_;
 };
 
-Store& TheStore() {
-  static Store store;
-  return store;
-}
+// One per runtime: it goes with it, writing out what was saved and letting go of the folder.
+Store& TheStore() { return eng::Runtime::Current().Get<Store>(); }
 
 }  // namespace
 

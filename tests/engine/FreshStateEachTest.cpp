@@ -1,6 +1,6 @@
-// Every engine test starts from a fresh process state, whatever ran before it.
-#include "support/FreshProcessStateEachTest.h"
+// Every engine test runs in a runtime of its own, whatever ran before it.
+#include "support/FreshRuntimeEachTest.h"
 
 namespace {
-const bool kInstalled = testsupport::InstallFreshProcessStateEachTest();
+const bool kInstalled = testsupport::InstallFreshRuntimeEachTest();
 }  // namespace

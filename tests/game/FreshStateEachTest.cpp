@@ -1,8 +1,8 @@
-// Every game test starts from a fresh process state and fresh game statics, whatever ran
+// Every game test runs in a runtime of its own and starts with fresh game statics, whatever ran
 // before it.
-#include "game/flow/ProcessStatics.h"
-#include "support/FreshProcessStateEachTest.h"
+#include "GameTestRuntime.h"
+#include "support/FreshRuntimeEachTest.h"
 
 namespace {
-const bool kInstalled = testsupport::InstallFreshProcessStateEachTest(game::ResetProcessStatics);
+const bool kInstalled = testsupport::InstallFreshRuntimeEachTest(gametest::ResetStatics, gametest::PrepareRuntime);
 }  // namespace

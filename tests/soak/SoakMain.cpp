@@ -25,6 +25,7 @@
 #include "app/common/AppOptions.h"
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/common/Tags.h"
 #include "game/services/SoundManager.h"
@@ -102,6 +103,8 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help, std::string& er
 using namespace soak;
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;  // the caches, log, services and saves of the whole run
+  runtime.MakeCurrent();
   Options o;
   bool help = false;
   std::string error;

@@ -29,6 +29,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "tools/levelcheck/LevelNovelty.h"
 #include "tools/levelcheck/LevelReport.h"
 #include "tools/levelcheck/LevelRun.h"
@@ -353,6 +354,8 @@ std::vector<levelcheck::SeedCheck> CheckSeeds(const Options& o, std::vector<Care
 }  // namespace
 
 int main(int argc, char** argv) {
+  eng::Runtime runtime;  // the caches, log, services and saves of the whole run
+  runtime.MakeCurrent();
   Options o;
   bool help = false;
   std::string error;
