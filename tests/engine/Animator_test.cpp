@@ -86,7 +86,6 @@ struct AnimatorTest : ::testing::Test {
     animator->SetController(controller);
     events = model->AddComponent<EventCounter>();
   }
-  void TearDown() override { SetLogEcho(true); }
   void Run(float seconds) {
     for (float t = 0; t < seconds - 1e-6f; t += kStep) world.Step(kStep);
   }

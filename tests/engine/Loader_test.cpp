@@ -29,7 +29,6 @@ struct LoaderTest : ::testing::Test {
     SetContentRoot(dir.string());
   }
   void TearDown() override {
-    SetLogEcho(true);
     std::filesystem::remove_all(dir);
   }
   void WriteTemplate(const std::string& path, const std::string& text) {

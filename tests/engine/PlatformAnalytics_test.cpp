@@ -28,7 +28,6 @@ struct AnalyticsFileTest : ::testing::Test {
     SetLogEcho(false);
   }
   void TearDown() override {
-    SetLogEcho(true);
     fs::remove_all(dir);
   }
   std::vector<std::string> Lines(const std::string& name) const {

@@ -61,7 +61,6 @@ struct DesktopUrlOpenerTest : ::testing::Test {
     SetLogEcho(false);
   }
   void TearDown() override {
-    SetLogEcho(true);
     fs::remove_all(dir);
   }
   std::string WaitForArgs() const {

@@ -18,7 +18,6 @@ struct TweenAnimationTest : ::testing::Test {
     ClearLog();
     SetLogEcho(false);
   }
-  void TearDown() override { SetLogEcho(true); }
   void Run(float seconds) {
     for (float t = 0; t < seconds - 1e-6f; t += kStep) world.Step(kStep);
   }

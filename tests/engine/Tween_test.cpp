@@ -28,7 +28,6 @@ struct TweenTest : ::testing::Test {
     ClearLog();
     object = world.CreateObject("Target");
   }
-  void TearDown() override { SetLogEcho(true); }
   Transform& target() { return object->transform(); }
   void Run(float seconds) {
     for (float t = 0; t < seconds - 1e-6f; t += kStep) world.Step(kStep);

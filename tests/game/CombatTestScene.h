@@ -52,7 +52,6 @@ struct SceneFixture : ::testing::Test {
   }
   void TearDown() override {
     world.reset();
-    eng::SetLogEcho(true);
     std::filesystem::remove_all(dataDir);
   }
   // Whole fixed steps of 0.02 s.

@@ -159,7 +159,6 @@ struct MoneyScene : ::testing::Test {
   }
   void TearDown() override {
     world.reset();
-    eng::SetLogEcho(true);
     fs::remove_all(root);
   }
 

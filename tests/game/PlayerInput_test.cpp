@@ -47,7 +47,6 @@ struct InputFixture : ::testing::Test {
     ASSERT_NE(input, nullptr);
     ASSERT_NE(mover, nullptr);
   }
-  void TearDown() override { eng::SetLogEcho(true); }
 
   // Moves the primary pointer as the platform would, without routing the event.
   void PointerAt(float x, float y) {

@@ -28,7 +28,6 @@ struct MovementFixture : ::testing::Test {
     PlayerMovementController::Instance = nullptr;
     Build(R"("defaultMovementSpeed": [75, 8])");
   }
-  void TearDown() override { eng::SetLogEcho(true); }
 
   void Build(const std::string& extraFields) {
     const std::string scene = R"({"name": "Player", "position": [0, 0, 5], "components": [

@@ -26,7 +26,6 @@ struct PresentationTest : ::testing::Test {
     eng::SetLogEcho(false);
     rec = std::make_unique<eng::PlatformRecorders>(eng::Platform::InstallRecorders());
   }
-  void TearDown() override { eng::SetLogEcho(true); }
   void Load(const std::string& text) {
     ASSERT_GT(eng::LoadSceneText(*world, text, "scene.json"), 0);
     world->Step(1.0f / 60);

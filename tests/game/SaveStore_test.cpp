@@ -46,12 +46,8 @@ class SaveStoreTest : public ::testing::Test {
   }
   void TearDown() override {
     SaveStore::Close();
-    SaveStore::SetBackgroundWriter(false);
-    SaveStore::SetBeforeFilesHook(nullptr);
-    SaveStore::SetAfterFileHook(nullptr);
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    eng::SetLogEcho(true);
   }
 
   fs::path File(const std::string& key) const { return dir_ / (key + ".vexil"); }

@@ -43,15 +43,8 @@ class SaveSystemTest : public ::testing::Test {
   }
   void TearDown() override {
     game::SaveStore::Close();
-    game::SaveStore::SetBackgroundWriter(false);
-    SaveSystem<int32_t>::isSaveSystenOn = true;
-    SaveSystem<float>::isSaveSystenOn = true;
-    SaveSystem<bool>::isSaveSystenOn = true;
-    SaveSystem<std::string>::isSaveSystenOn = true;
-    SaveSystem<int32_t>::extensionName = "vexil";
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    eng::SetLogEcho(true);
   }
 
   fs::path File(const std::string& key) const { return dir_ / (key + ".vexil"); }

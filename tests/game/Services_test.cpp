@@ -33,7 +33,6 @@ struct ServicesTest : ::testing::Test {
   }
   void TearDown() override {
     world.reset();
-    eng::SetLogEcho(true);
     fs::remove_all(dir);
   }
   void Load(const std::string& text) {

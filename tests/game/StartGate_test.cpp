@@ -29,7 +29,6 @@ struct StartGateTest : ::testing::Test {
     ASSERT_GT(eng::LoadSceneText(*world, scene, "scene.json"), 0);
     world->Step(1.0f / 60);
   }
-  void TearDown() override { eng::SetLogEcho(true); }
   void Pointer(eng::PointerEventType type, float x, float y) {
     world->input().QueuePointer({type, {x, y}});
     world->Step(1.0f / 60);

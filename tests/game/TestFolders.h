@@ -1,8 +1,7 @@
 #pragma once
 // A fresh content folder and data folder for one test, in a temporary folder of its own (unique
-// per process), with the engine pointed at them and the caches of earlier tests' files emptied;
-// gone again, log echo back on, when the test ends. Declare it before the test's world, so the
-// world goes first.
+// per process), with the engine pointed at them and what was read from other folders forgotten;
+// gone again with it. Declare it before the test's world, so the world goes first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,9 +28,6 @@ class TestFolders {
     eng::AnimatorController::ClearCache();
     eng::SetLogEcho(false);
     eng::ClearLog();
-  }
-  ~TestFolders() {
-    eng::SetLogEcho(true);
   }
   TestFolders(const TestFolders&) = delete;
   TestFolders& operator=(const TestFolders&) = delete;
