@@ -194,12 +194,71 @@ mergeInto(LibraryManager.library, {
       WebStore.lastStart = performance.now();
       WebStore.writeBacks.push({ at: WebStore.lastStart, why: why });
       if (WebStore.writeBacks.length > 64) WebStore.writeBacks.shift();
-      FS.syncfs(false, function(error) {
+      WebStore.writeBack(function(error) {
         WebStore.syncing = false;
         if (error) Module['printErr']('storage: could not write saves to IndexedDB: ' + error);
         WebHost.post({ type: 'persisted', ok: !error });
         if (WebStore.pending) { WebStore.pending = false; WebStore.persist('again'); }
       });
+    },
+    // Timestamps of what the database holds, as this page last wrote or read it. With them a
+    // write-back queues its whole transaction in the same turn, instead of first reading the
+    // database's list of files: a reload right after a purchase then finds the transaction
+    // already sent and committed, not still waiting on that read.
+    remote: null,
+    localTimes: function(mount) {
+      var times = null;
+      IDBFS.getLocalSet(mount, function(error, local) {  // calls back at once
+        if (error) return;
+        times = {};
+        Object.keys(local.entries).forEach(function(path) { times[path] = local.entries[path]['timestamp'].getTime(); });
+      });
+      return times;
+    },
+    writeBack: function(callback) {
+      var mount = FS.lookupPath(WebStore.mountPath).node.mount;
+      var db = IDBFS.dbs[mount.mountpoint];
+      var remote = WebStore.remote;
+      var local = WebStore.localTimes(mount);
+      if (!db || remote === null || local === null) {
+        // Not known yet, or a write failed: the library's full comparison with the database.
+        FS.syncfs(false, function(error) {
+          WebStore.remote = error ? null : local;
+          callback(error);
+        });
+        return;
+      }
+      var create = Object.keys(local).filter(function(path) { return remote[path] !== local[path]; }).sort();
+      var remove = Object.keys(remote).filter(function(path) { return !(path in local); }).sort().reverse();
+      if (!create.length && !remove.length) { callback(null); return; }
+      var failed = null;
+      var fail = function(error) { if (failed === null) failed = error || 'write failed'; };
+      var transaction;
+      try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e) {
+        WebStore.remote = null;
+        callback(e);
+        return;
+      }
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var finish = function() {
+        WebStore.remote = failed === null ? local : null;
+        callback(failed);
+      };
+      transaction.oncomplete = finish;
+      transaction.onabort = function() { fail(transaction.error || 'aborted'); finish(); };
+      transaction.onerror = function(e) { fail(transaction.error); e.preventDefault(); };
+      create.forEach(function(path) {
+        IDBFS.loadLocalEntry(path, function(error, entry) {
+          if (error) return fail(error);
+          IDBFS.storeRemoteEntry(store, path, entry, function(error) { if (error) fail(error); });
+        });
+      });
+      remove.forEach(function(path) {
+        IDBFS.removeRemoteEntry(store, path, function(error) { if (error) fail(error); });
+      });
+      if (transaction.commit) transaction.commit();
     },
     // What waits for the timer starts now.
     flush: function() {
@@ -251,6 +310,7 @@ mergeInto(LibraryManager.library, {
         Module['printErr']('storage: could not load saves from IndexedDB: ' + error);
       } else {
         WebStore.mountPath = FS.lookupPath(path).path;
+        WebStore.remote = WebStore.localTimes(FS.lookupPath(path).node.mount);  // just read from it
         WebStore.watch();
       }
       ready();
