@@ -41,6 +41,19 @@ bool ReadNumber(const Json& o, const char* key, float& out, std::string& err) {
   return true;
 }
 
+// A text field: left as it is where missing, an error where it is not text. Checked here, not
+// left to the JSON library's type errors: the browser build cannot catch those.
+bool ReadText(const Json& o, const char* key, std::string& out, std::string& err) {
+  const auto it = o.find(key);
+  if (it == o.end()) return true;
+  if (!it->is_string()) {
+    err = std::string("\"") + key + "\" must be text";
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
+}
+
 std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c, std::string& err) {
   if (!c.is_object()) {
     err = "clip \"" + name + "\" must be an object";
@@ -59,8 +72,9 @@ std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c,
     for (const Json& cv : c["curves"]) {
       AnimationCurve curve;
       if (!cv.is_object()) return err = "clip \"" + name + "\": a curve must be an object", nullptr;
-      curve.path = cv.value("path", std::string());
-      const std::string prop = cv.value("property", std::string());
+      std::string prop;
+      if (!ReadText(cv, "path", curve.path, err) || !ReadText(cv, "property", prop, err))
+        return err = "clip \"" + name + "\": " + err, nullptr;
       if (prop == "position") curve.property = AnimatedProperty::LocalPosition;
       else if (prop == "rotation") curve.property = AnimatedProperty::LocalRotation;
       else if (prop == "scale") curve.property = AnimatedProperty::LocalScale;
@@ -143,7 +157,8 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
       if (!p.is_object() || !p.contains("name") || !p["name"].is_string())
         return err = "a parameter needs a \"name\"", nullptr;
       param.name = p["name"].get<std::string>();
-      const std::string type = p.value("type", std::string("Bool"));
+      std::string type = "Bool";
+      if (!ReadText(p, "type", type, err)) return err = "parameter \"" + param.name + "\": " + err, nullptr;
       if (type == "Bool") {
         param.type = AnimatorParameterType::Bool;
         if (p.contains("default")) {
@@ -179,7 +194,8 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
   for (const Json& l : j["layers"]) {
     AnimatorLayer layer;
     if (!l.is_object()) return err = "a layer must be an object", nullptr;
-    layer.name = l.value("name", std::string("Layer ") + std::to_string(c->layers.size()));
+    layer.name = "Layer " + std::to_string(c->layers.size());
+    if (!ReadText(l, "name", layer.name, err)) return err = "a layer's " + err, nullptr;
     const std::string where = "layer \"" + layer.name + "\": ";
     if (!ReadNumber(l, "weight", layer.defaultWeight, err)) return err = where + err, nullptr;
     layer.defaultWeight = std::clamp(layer.defaultWeight, 0.0f, 1.0f);
@@ -205,7 +221,8 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
           clips[clipName] = state.clip;
         }
       }
-      const std::string speedParam = s.value("speedParameter", std::string());
+      std::string speedParam;
+      if (!ReadText(s, "speedParameter", speedParam, err)) return err = where + err, nullptr;
       if (!speedParam.empty()) {
         state.speedParameter = c->FindParameter(speedParam);
         if (state.speedParameter < 0 ||
@@ -214,7 +231,8 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
       }
       layer.states.push_back(std::move(state));
     }
-    const std::string def = l.value("defaultState", std::string());
+    std::string def;
+    if (!ReadText(l, "defaultState", def, err)) return err = where + err, nullptr;
     if (!def.empty()) {
       layer.defaultState = layer.FindState(def);
       if (layer.defaultState < 0) return err = where + "no default state \"" + def + "\"", nullptr;
@@ -224,8 +242,8 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
       for (const Json& t : l["transitions"]) {
         AnimatorTransition tr;
         if (!t.is_object()) return err = where + "a transition must be an object", nullptr;
-        const std::string from = t.value("from", std::string("Any"));
-        const std::string to = t.value("to", std::string());
+        std::string from = "Any", to;
+        if (!ReadText(t, "from", from, err) || !ReadText(t, "to", to, err)) return err = where + err, nullptr;
         tr.from = from == "Any" ? -1 : layer.FindState(from);
         tr.to = layer.FindState(to);
         if ((from != "Any" && tr.from < 0) || tr.to < 0)
@@ -235,7 +253,8 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
           if (!t["conditions"].is_array()) return err = where + "\"conditions\" must be a list", nullptr;
           for (const Json& cond : t["conditions"]) {
             AnimatorCondition ac;
-            const std::string pn = cond.is_object() ? cond.value("parameter", std::string()) : "";
+            std::string pn;
+            if (cond.is_object() && !ReadText(cond, "parameter", pn, err)) return err = where + err, nullptr;
             ac.parameter = c->FindParameter(pn);
             if (ac.parameter < 0 ||
                 c->parameters[size_t(ac.parameter)].type != AnimatorParameterType::Bool)
@@ -259,7 +278,8 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view text,
                                                                    std::string& err) {
-  // Wrongly typed values deep inside ("name": 3) surface as JSON type errors.
+  // Every value's type is checked as it is read; this is a last guard where the JSON library
+  // can throw (not in the browser build, where it cannot).
   try {
     return ParseController(text, err);
   } catch (const nlohmann::json::exception& e) {

@@ -248,7 +248,17 @@ TEST(AnimatorControllerData, MalformedControllersGiveOneErrorAndNoController) {
       {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]}]})", "\"B\""},
       {R"({"parameters": [{"name": "s", "type": "Bool"}],
           "layers": [{"states": [{"name": "A", "speedParameter": "s"}]}]})", "not a Float"},
-      {R"({"layers": [{"name": 3, "states": [{"name": "A"}]}]})", "type"},
+      // Wrongly typed text fields: an error each, never the JSON library's exception (which
+      // the browser build cannot catch).
+      {R"({"layers": [{"name": 3, "states": [{"name": "A"}]}]})", "a layer's \"name\" must be text"},
+      {R"({"parameters": [{"name": "p", "type": 2}], "layers": [{"states": [{"name": "A"}]}]})", "\"type\" must be text"},
+      {R"({"layers": [{"defaultState": [], "states": [{"name": "A"}]}]})", "\"defaultState\" must be text"},
+      {R"({"layers": [{"states": [{"name": "A", "speedParameter": 1}]}]})", "\"speedParameter\" must be text"},
+      {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": 1, "to": "A"}]}]})", "\"from\" must be text"},
+      {R"({"parameters": [{"name": "b"}], "layers": [{"states": [{"name": "A"}],
+          "transitions": [{"to": "A", "conditions": [{"parameter": true}]}]}]})", "\"parameter\" must be text"},
+      {R"({"clips": {"C": {"length": 1, "curves": [{"path": 5, "property": "position", "keys": [{"t": 0, "value": [0,0,0]}]}]}},
+          "layers": [{"states": [{"name": "A", "clip": "C"}]}]})", "\"path\" must be text"},
       {R"({"clips": {"C": {"length": 1, "curves": [{"property": "colour", "keys": [{"t": 0, "value": [0,0,0]}]}]}},
           "layers": [{"states": [{"name": "A", "clip": "C"}]}]})", "colour"},
   };
