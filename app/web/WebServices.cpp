@@ -1,28 +1,37 @@
 #include "app/web/WebServices.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "app/web/WebPlatform.h"
 #include "engine/core/Log.h"
+#include "engine/platform/JsonLinesFile.h"
 #include "engine/platform/Platform.h"
 
 namespace web {
 
+// Written by hand as the analytics file's lines are: the parameters in the order the game gave
+// them, and no second JSON library instance in the download for two kinds of line.
 std::string AnalyticsLine(std::string_view name, const eng::AnalyticsParams& params) {
-  // ordered_json keeps the parameters in the order the game gave them.
-  nlohmann::ordered_json event;
-  event["event"] = std::string(name);
-  event["params"] = nlohmann::ordered_json::object();
-  for (const auto& p : params) event["params"][p.key] = p.value;
-  return "analytics " + event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string line = "analytics {\"event\":";
+  eng::AppendJsonString(line, name);
+  line += ",\"params\":{";
+  bool first = true;
+  for (const auto& p : params) {
+    if (!first) line += ',';
+    first = false;
+    eng::AppendJsonString(line, p.key);
+    line += ':';
+    line += std::to_string(p.value);
+  }
+  line += "}}";
+  return line;
 }
 
 std::string PublisherAnalyticsLine(const char* event, int level) {
-  nlohmann::ordered_json line;
-  line["event"] = event;
-  line["level"] = level;
-  return "publisher analytics " + line.dump();
+  std::string line = "publisher analytics {\"event\":";
+  eng::AppendJsonString(line, event);
+  line += ",\"level\":" + std::to_string(level) + "}";
+  return line;
 }
 
 void ConsoleAnalytics::CustomEvent(std::string_view name, const eng::AnalyticsParams& params) {
