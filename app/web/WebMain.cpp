@@ -103,6 +103,7 @@ void Frame() {
   game.gameSeconds += dt;
   game.drawnWidth = width;
   game.drawnHeight = height;
+  web::FrameDone();
   if (++game.frames == 1) {
     web::ReportFrameDrawn();
     ApplyPause();  // held back until the page had a picture
@@ -231,7 +232,7 @@ void Start() {
   g_game = new WebGame();
   // Phones draw at their full device scale (up to 3, set by the page); the rails' long
   // edges still stair-step at that size without multisampling.
-  if (!g_game->window.Open(/*antialias=*/true)) {
+  if (!g_game->window.Open(web::WantsAntialias())) {
     web::ReportProblem("this browser gave no WebGL 2 context");
     return;
   }

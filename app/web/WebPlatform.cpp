@@ -17,6 +17,8 @@ void web_frame_drawn();
 void web_decimal_separator(char* out, int size);
 void web_running();
 void web_frame_tick(int stepped);
+void web_frame_done();
+int web_wants_antialias();
 }
 
 namespace web {
@@ -60,6 +62,10 @@ void ReportFrameDrawn() { web_frame_drawn(); }
 void ReportRunning() { web_running(); }
 
 void FrameTick(bool stepped) { web_frame_tick(stepped ? 1 : 0); }
+
+void FrameDone() { web_frame_done(); }
+
+bool WantsAntialias() { return web_wants_antialias() != 0; }
 
 std::string BrowserDecimalSeparator() {
   char text[16] = {};

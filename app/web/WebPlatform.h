@@ -56,6 +56,14 @@ void ReportRunning();
 // input delay figures.
 void FrameTick(bool stepped);
 
+// At the end of a frame that stepped the game: the page keeps how long the frame's own work
+// took (from FrameTick on), for the frame time benchmark.
+void FrameDone();
+
+// Whether the game's WebGL context should multisample: yes unless the page said no
+// (window.gameAntialias = false before it loads; the frame time benchmark compares both).
+bool WantsAntialias();
+
 // The decimal separator of the browser's language, as its number format writes 1.5 ("." or
 // "," mostly; UTF-8). "." where the browser has no number formats.
 std::string BrowserDecimalSeparator();

@@ -19,6 +19,13 @@ mergeInto(LibraryManager.library, {
     running: false,  // the game is up: input and page events reach it
     audioReady: false,
     extraFrameMs: 0,  // tests: every frame made this much slower (start.extraFrameMs)
+    antialias: true,  // the benchmark turns multisampling off with start.antialias === false
+    // The last stepped frames: how long each one's work took, and the time from the one
+    // before (ms), for the frame time benchmark.
+    frameWorkMs: [],
+    frameGapMs: [],
+    frameStartedAt: null,
+    lastSteppedAt: null,
     // Input delay: for each event not yet used by a frame, when it happened and when it came
     // (ms on the shared clock); for the last events used, that and when the frame began.
     inputTimes: [],
@@ -45,6 +52,7 @@ mergeInto(LibraryManager.library, {
       WebHost.hidden = !!start.hidden;
       WebHost.held = !!start.held;
       WebHost.extraFrameMs = +start.extraFrameMs || 0;
+      WebHost.antialias = start.antialias !== false;
       if (+start.saveGapMs > 0) WebStore.minGapMs = +start.saveGapMs;  // tests: a longer gap
       Module['fromPage'] = WebHost.receive;
     },
@@ -120,8 +128,19 @@ mergeInto(LibraryManager.library, {
           return true;
         case 'input':
           return { used: WebHost.usedEvents, late: WebHost.lateEvents, events: WebHost.delays.slice() };
+        case 'frames':
+          return { antialias: WebHost.antialias, workMs: WebHost.frameWorkMs.slice(), gapMs: WebHost.frameGapMs.slice() };
       }
       return null;
+    },
+    keep: function(list, value) {
+      list.push(value);
+      if (list.length > 2048) list.splice(0, list.length - 1024);
+    },
+    frameDone: function() {
+      if (WebHost.frameStartedAt === null) return;
+      WebHost.keep(WebHost.frameWorkMs, performance.now() - WebHost.frameStartedAt);
+      WebHost.frameStartedAt = null;
     },
     restartPace: function() {
       WebHost.paceIntervals.length = 0;
@@ -131,6 +150,12 @@ mergeInto(LibraryManager.library, {
     // Every animation frame; `stepped` when the game stepped (and so used its input).
     frame: function(stepped) {
       var now = WebHost.now();
+      if (stepped) {
+        var started = performance.now();
+        if (WebHost.lastSteppedAt !== null) WebHost.keep(WebHost.frameGapMs, started - WebHost.lastSteppedAt);
+        WebHost.lastSteppedAt = started;
+        WebHost.frameStartedAt = started;
+      }
       if (WebHost.extraFrameMs > 0) {
         var end = performance.now() + WebHost.extraFrameMs;
         while (performance.now() < end) {}
@@ -342,6 +367,10 @@ mergeInto(LibraryManager.library, {
 
   web_frame_tick__deps: ['$WebHost'],
   web_frame_tick: function(stepped) { WebHost.frame(stepped !== 0); },
+  web_frame_done__deps: ['$WebHost'],
+  web_frame_done: function() { WebHost.frameDone(); },
+  web_wants_antialias__deps: ['$WebHost'],
+  web_wants_antialias: function() { return WebHost.antialias ? 1 : 0; },
 
   // The page vibrates (workers have no navigator.vibrate) and refuses before the first gesture.
   web_vibrate__deps: ['$WebHost'],

@@ -73,6 +73,8 @@
     writeFile: function (path, bytes) { return ask('write-file', { path: path, bytes: Array.from(bytes) }); },
     // Input events used by frames, how many waited a frame, and their delays in ms.
     input: function () { return ask('input'); },
+    // The last stepped frames: {antialias, workMs: [...], gapMs: [...]}.
+    frames: function () { return ask('frames'); },
   };
   window.gameDebug = debug;
 
@@ -413,8 +415,10 @@
 
   function startMessage(transferred) {
     return { type: 'start', canvas: transferred, size: size, hidden: document.hidden, held: held,
-      // Tests' knobs: every frame slower by this much; a longer gap between write-backs.
-      extraFrameMs: +window.gameFrameExtraMs || 0, saveGapMs: +window.gameSaveGapMs || 0 };
+      // Tests' knobs: every frame slower by this much; a longer gap between write-backs; no
+      // multisampling (the frame time benchmark).
+      extraFrameMs: +window.gameFrameExtraMs || 0, saveGapMs: +window.gameSaveGapMs || 0,
+      antialias: window.gameAntialias !== false };
   }
   function loadInWorker() {
     worker = new Worker('game-worker.js');
