@@ -1,4 +1,4 @@
-// The web build's frame in real play on a phone page: a 390 x 844 page at device scale 3 with
+// The web build's frame in real play on a phone page: a 390 x 844 page at device scale 3 (--scale) with
 // real touch events, the run started by a tap and steered across the track by swipes until the
 // level ends or the play time is up. For each site and each multisampling choice it prints the
 // frame's own work (from the frame's start to its end, the game's step and its draw calls: what
@@ -6,7 +6,7 @@
 // player sees; here it also holds the software renderer's drawing, so multisampling's cost
 // shows there), median, 90th percentile and mean, over several rounds by turns.
 //   node bench/web/frame_bench.mjs [SITE[=LABEL]]... [--rounds N] [--seconds S]
-//                                   [--antialias on|off|both] [--thread worker|main]
+//                                   [--antialias on|off|both] [--thread worker|main] [--scale S]
 // SITE defaults to build/web/site. Several sites are measured by turns (an -Oz and an -O2
 // build, say), so a change in the machine's load touches all of them alike.
 import os from 'node:os';
@@ -22,11 +22,13 @@ let rounds = 3;
 let seconds = 8;
 let antialias = 'both';
 let thread = 'worker';
+let scale = 3;
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === '--rounds') rounds = Math.max(1, parseInt(args[++i], 10) || rounds);
   else if (args[i] === '--seconds') seconds = Math.max(1, parseFloat(args[++i]) || seconds);
   else if (args[i] === '--antialias') antialias = args[++i];
   else if (args[i] === '--thread') thread = args[++i] === 'main' ? 'main' : 'worker';
+  else if (args[i] === '--scale') scale = Math.max(1, parseFloat(args[++i]) || scale);
   else {
     const [folder, label] = args[i].split('=');
     sites.push({ folder: path.resolve(folder), label: label || path.basename(path.resolve(folder)) });
@@ -35,7 +37,7 @@ for (let i = 0; i < args.length; ++i) {
 if (!sites.length) sites.push({ folder: path.join(repoRoot, 'build/web/site'), label: 'this build' });
 const choices = antialias === 'on' ? [true] : antialias === 'off' ? [false] : [true, false];
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const phone = () => ({ viewport: { width: 390, height: 844 }, deviceScaleFactor: scale, hasTouch: true, isMobile: true });
 // Frames before this long after the tap are left out: the level's start (the enemy pool's
 // copies are built in slices then) is not the frame of play.
 const SETTLE_MS = 1000;
@@ -54,7 +56,7 @@ for (const site of sites) requireSite(site.folder);
 // One play: a fresh phone page, a tap to start, then full-width swipes until the time is up or
 // the level is over. Returns the frames of play (after SETTLE_MS) and where the game ran.
 async function play(browser, url, withAntialias) {
-  const context = await browser.newContext(PHONE);
+  const context = await browser.newContext(phone());
   await keepScale(context);  // the page would step a slow renderer's scale down mid-play
   await context.addInitScript((aa) => { window.gameAntialias = aa; }, withAntialias);
   const page = await context.newPage();
@@ -132,7 +134,7 @@ try {
 
 const figures = (values) => `median ${quantile(values, 0.5).toFixed(2)} ms, p90 ${quantile(values, 0.9).toFixed(2)} ms, ` +
   `mean ${mean(values).toFixed(2)} ms`;
-console.log(`drawing buffer ${screen ? screen.join(' x ') : '?'} px (device scale 3), headless Chromium, WebGL 2 on ` +
+console.log(`drawing buffer ${screen ? screen.join(' x ') : '?'} px (device scale ${scale}), headless Chromium, WebGL 2 on ` +
   'SwiftShader (the CPU): a desktop machine\'s figures, not a phone\'s');
 for (let s = 0; s < sites.length; ++s) {
   for (let c = 0; c < choices.length; ++c) {
