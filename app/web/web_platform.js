@@ -129,7 +129,8 @@ mergeInto(LibraryManager.library, {
         case 'input':
           return { used: WebHost.usedEvents, late: WebHost.lateEvents, events: WebHost.delays.slice() };
         case 'frames':
-          return { antialias: WebHost.antialias, workMs: WebHost.frameWorkMs.slice(), gapMs: WebHost.frameGapMs.slice() };
+          return { antialias: WebHost.antialias, workMs: WebHost.frameWorkMs.slice(), gapMs: WebHost.frameGapMs.slice(),
+            heapBytes: HEAP8.length };
       }
       return null;
     },

@@ -4,7 +4,8 @@
 // frame's own work (from the frame's start to its end, the game's step and its draw calls: what
 // the worker's or the page's thread spends) and the time between stepped frames (what the
 // player sees; here it also holds the software renderer's drawing, so multisampling's cost
-// shows there), median, 90th percentile and mean, over several rounds by turns.
+// shows there), median, 90th percentile and mean, over several rounds by turns; and the wasm
+// memory at the end of each play (the heap the allocator grew to).
 //   node bench/web/frame_bench.mjs [SITE[=LABEL]]... [--rounds N] [--seconds S]
 //                                   [--antialias on|off|both] [--thread worker|main] [--scale S]
 // SITE defaults to build/web/site. Several sites are measured by turns (an -Oz and an -O2
@@ -99,7 +100,7 @@ async function play(browser, url, withAntialias) {
   const from = settledAt === null ? before : settledAt;
   return {
     work: frames.workMs.slice(from), gap: frames.gapMs.slice(from), antialias: frames.antialias,
-    thread, phase, screen: state && state.screen,
+    thread, phase, screen: state && state.screen, heapBytes: frames.heapBytes,
   };
 }
 
@@ -108,7 +109,7 @@ console.log(`frame bench: ${sites.map((s) => `${s.label} (${s.folder})`).join(',
 const servers = [];
 for (const site of sites) servers.push(await serveFolder(site.folder));
 const browser = await launchChromium();
-const results = sites.map(() => choices.map(() => ({ work: [], gap: [], rounds: [] })));
+const results = sites.map(() => choices.map(() => ({ work: [], gap: [], rounds: [], heap: [] })));
 let screen = null;
 try {
   for (let r = 0; r < rounds; ++r) {
@@ -124,6 +125,7 @@ try {
         slot.work.push(...p.work);
         slot.gap.push(...p.gap);
         slot.rounds.push({ median: quantile(p.work, 0.5), frames: p.work.length, phase: p.phase });
+        slot.heap.push(p.heapBytes);
       }
     }
   }
@@ -141,7 +143,8 @@ for (let s = 0; s < sites.length; ++s) {
     const slot = results[s][c];
     const label = `${sites[s].label}, multisampling ${choices[c] ? 'on' : 'off'}`;
     console.log(`${label}: frame work ${figures(slot.work)}; between frames ${figures(slot.gap)}; ` +
-      `${slot.work.length} frames; round medians ${slot.rounds.map((x) => x.median.toFixed(2)).join(' ')} ms`);
+      `${slot.work.length} frames; round medians ${slot.rounds.map((x) => x.median.toFixed(2)).join(' ')} ms; ` +
+      `wasm memory at the end ${slot.heap.map((b) => (b / 1048576).toFixed(1)).join(' ')} MB`);
   }
   if (choices.length === 2) {
     const on = results[s][0], off = results[s][1];
