@@ -1,0 +1,164 @@
+#include "engine/core/JsonWrite.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/Utf8.h"
+
+namespace eng {
+
+void AppendJsonFloat(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  if (std::signbit(v)) {
+    out += '-';
+    v = -v;
+  }
+  if (v == 0) {
+    out += "0.0";
+    return;
+  }
+  // The fewest significant digits that read back as v: printf rounds correctly, so the first
+  // precision that survives strtod is the shortest.
+  char buf[40];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  // buf is "d.ddde+XX": the digits, and where the point goes.
+  char digits[20];
+  int k = 0;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p != '.') digits[k++] = *p;
+  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  const int n = exponent + 1;  // digits before the point
+  // Plain notation from 0.0001 up to 15 digits before the point, else an exponent.
+  if (k <= n && n <= 15) {
+    out.append(digits, size_t(k));
+    out.append(size_t(n - k), '0');
+    out += ".0";
+  } else if (0 < n && n <= 15) {
+    out.append(digits, size_t(n));
+    out += '.';
+    out.append(digits + n, size_t(k - n));
+  } else if (-4 < n && n <= 0) {
+    out += "0.";
+    out.append(size_t(-n), '0');
+    out.append(digits, size_t(k));
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out.append(digits + 1, size_t(k - 1));
+    }
+    char e[16];
+    std::snprintf(e, sizeof e, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    out += e;
+  }
+}
+
+namespace {
+
+void AppendString(std::string& out, const std::string& s) {
+  out += '"';
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const size_t n = Utf8CharLength(s, i);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      } else {
+        out.append(s, i, n);
+        i += n;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char u[8];
+          std::snprintf(u, sizeof u, "\\u%04x", c);
+          out += u;
+        } else {
+          out += char(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+void Write(std::string& out, const Json& v, int indent, int depth) {
+  const auto newline = [&](int level) {
+    if (indent < 0) return;
+    out += '\n';
+    out.append(size_t(indent) * size_t(level), ' ');
+  };
+  switch (v.type()) {
+    case Json::Type::Null: out += "null"; break;
+    case Json::Type::Bool: out += v.AsBool() ? "true" : "false"; break;
+    case Json::Type::Integer: out += std::to_string(v.AsInt64()); break;
+    case Json::Type::Unsigned: out += std::to_string(v.AsUint64()); break;
+    case Json::Type::Float: AppendJsonFloat(out, v.AsDouble()); break;
+    case Json::Type::String: AppendString(out, v.AsString()); break;
+    case Json::Type::Array: {
+      if (v.empty()) {
+        out += "[]";
+        break;
+      }
+      out += '[';
+      bool first = true;
+      for (const Json& item : v) {
+        if (!first) out += ',';
+        first = false;
+        newline(depth + 1);
+        Write(out, item, indent, depth + 1);
+      }
+      newline(depth);
+      out += ']';
+      break;
+    }
+    case Json::Type::Object: {
+      if (v.empty()) {
+        out += "{}";
+        break;
+      }
+      out += '{';
+      bool first = true;
+      for (const JsonMember& m : v.Members()) {
+        if (!first) out += ',';
+        first = false;
+        newline(depth + 1);
+        AppendString(out, m.key);
+        out += indent < 0 ? ":" : ": ";
+        Write(out, m.value, indent, depth + 1);
+      }
+      newline(depth);
+      out += '}';
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string WriteJson(const Json& value, int indent) {
+  std::string out;
+  Write(out, value, indent, 0);
+  return out;
+}
+
+}  // namespace eng
