@@ -11,8 +11,24 @@ namespace {
 
 constexpr int kSignificantDigits = 7;
 
+double SevenDigits(float value) {
+  char sci[32];
+  std::snprintf(sci, sizeof sci, "%.*e", kSignificantDigits - 1, static_cast<double>(value));
+  return std::strtod(sci, nullptr);
+}
+
+// The last kept decimal of the range KiloFormat writes `value` in.
+float Step(float value) {
+  const double shown = SevenDigits(value);
+  if (shown >= 1000000.0) return 10000.0f;
+  if (shown >= 1000.0) return 100.0f;
+  if (shown >= 100.0) return 1.0f;
+  if (shown >= 10.0) return 0.1f;
+  return 0.01f;
+}
+
 // Formats |value| with at most maxDecimals decimals, trailing zero decimals dropped.
-std::string FormatDecimals(float value, int maxDecimals) {
+std::string FormatDecimals(float value, int maxDecimals, MoneyRounding rounding) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
 
@@ -36,10 +52,17 @@ std::string FormatDecimals(float value, int maxDecimals) {
   const size_t wanted = static_cast<size_t>(intLength + maxDecimals + 1);
   if (digits.size() < wanted) digits.append(wanted - digits.size(), '0');
 
-  // Step 2: round half away from zero at the last kept decimal. The digit string is exact,
-  // so a first dropped digit of 5 or more always rounds the magnitude up.
+  // Step 2: round at the last kept decimal. The digit string is exact, so to the nearest a
+  // first dropped digit of 5 or more rounds the magnitude up; up or down, any dropped digit
+  // that is not 0 moves the value past the kept ones in that direction.
   const size_t keep = static_cast<size_t>(intLength + maxDecimals);
-  const bool roundUp = digits[keep] >= '5';
+  const bool anyDropped = digits.find_first_not_of('0', keep) != std::string::npos;
+  bool roundUp = false;
+  switch (rounding) {
+    case MoneyRounding::Nearest: roundUp = digits[keep] >= '5'; break;
+    case MoneyRounding::Up: roundUp = !negative && anyDropped; break;
+    case MoneyRounding::Down: roundUp = negative && anyDropped; break;
+  }
   digits.resize(keep);
   if (roundUp) {
     int i = static_cast<int>(keep) - 1;
@@ -73,11 +96,24 @@ std::string FormatDecimals(float value, int maxDecimals) {
 
 }  // namespace
 
-std::string KiloFormat(float num) {
-  if (num >= 1000000.0f) return FormatDecimals(num / 1000000.0f, 2) + "M";
-  if (num >= 1000.0f) return FormatDecimals(num / 1000.0f, 1) + "K";
-  if (num >= 10.0f) return FormatDecimals(num, 0);
-  return FormatDecimals(num, 2);
+std::string KiloFormat(float num, MoneyRounding rounding) {
+  // The range is picked by the value taken to 7 digits, the digits every text is made from: two
+  // values that read alike are then always written in the same range, never as "1000" and "1K".
+  const double shown = SevenDigits(num);
+  if (shown >= 1000000.0) return FormatDecimals(num / 1000000.0f, 2, rounding) + "M";
+  if (shown >= 1000.0) return FormatDecimals(num / 1000.0f, 1, rounding) + "K";
+  if (shown >= 100.0) return FormatDecimals(num, 0, rounding);
+  if (shown >= 10.0) return FormatDecimals(num, 1, rounding);
+  return FormatDecimals(num, 2, rounding);
+}
+
+std::string PriceText(float cost, float balance) {
+  if (balance >= cost) return KiloFormat(cost, MoneyRounding::Down);
+  std::string price = KiloFormat(cost, MoneyRounding::Up);
+  // Within 7 digits of each other both read alike although the card cannot be bought: the
+  // price then reads one step more, the least text that is still above the balance.
+  if (price == KiloFormat(balance, MoneyRounding::Down)) price = KiloFormat(cost + Step(cost) * 0.5f, MoneyRounding::Up);
+  return price;
 }
 
 }  // namespace game

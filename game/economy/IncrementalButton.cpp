@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/common/KiloFormat.h"
 #include "game/common/Tags.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/RequiredInstance.h"
@@ -188,18 +189,24 @@ void IncrementalButton::SetLevel(int newLevel, bool save) {
   if (save) SaveSystem<int32_t>::Save(rules().saveKey, level);
 }
 
+void IncrementalButton::UpdatePriceText() {
+  if (!costText) return;
+  std::string price = "-";
+  if (!AtCap()) {
+    // Rounded by the balance beside it, so it reads above the balance exactly when it is.
+    const MoneyManager* money = MoneyManager::Instance;
+    const std::string cost = PriceText(currentCost, money ? money->totalMoney : 0.0f);
+    price = costTextStr;
+    const size_t at = price.find("{cost}");
+    if (at == std::string::npos) price = cost;
+    else price.replace(at, 6, cost);
+  }
+  costText->SetText(std::move(price));
+}
+
 void IncrementalButton::UpdateTexts() {
   const bool complete = AtCap();
-  if (costText) {
-    std::string price = "-";
-    if (!complete) {
-      price = costTextStr;
-      const size_t at = price.find("{cost}");
-      if (at == std::string::npos) price = GameManager::KiloFormat(currentCost);
-      else price.replace(at, 6, GameManager::KiloFormat(currentCost));
-    }
-    costText->SetText(price);
-  }
+  UpdatePriceText();
   if (levelText)
     levelText->SetText(complete ? std::string("MAX") : ui_format::ReplaceAll(levelTextStr, "{level}", std::to_string(level)));
   if (effectText) {
@@ -236,6 +243,7 @@ IncrementalButton::Look IncrementalButton::GetLook() const {
 
 void IncrementalButton::ApplyLook() {
   const Look look = GetLook();
+  UpdatePriceText();
   if (cardImage)
     cardImage->SetColor(look == Look::Max ? maxColor : look == Look::CannotAfford ? cannotAffordColor : affordableColor);
   if (costText) costText->SetColor(look == Look::CannotAfford ? priceShortColor : priceAffordableColor);

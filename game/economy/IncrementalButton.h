@@ -41,6 +41,7 @@ class IncrementalButton : public eng::Component, public eng::IPointerDownHandler
   // at most its maxLevel.
   int HighestLevel() const;
   void UpdateTexts();
+  void UpdatePriceText();
   // What a purchase gives, now and after the next one (see UpgradeRules' figures).
   UpgradeFigures Figures() const { return rules().figures(*this); }
   // Once a run starts: floats what was bought since the last run began over the runner

@@ -7,7 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
-#include "game/flow/GameManager.h"
+#include "game/common/KiloFormat.h"
 #include "game/ui/UIFormat.h"
 #include "game/ui/UIManager.h"
 
@@ -25,17 +25,18 @@ void UIManager::ShowNoLevelToPlay() {
   if (levelText) levelText->SetText("NO LEVELS");
 }
 
+// The balance always reads rounded down: it never shows money a price beside it cannot take.
 void UIManager::UpdateCollectableCounter(float totalMoney) {
   // A count-down still running would overwrite the new balance when it ends.
   if (totalMoneyText) eng::KillTweensOf(&totalMoneyText->gameObject(), false);
   if (totalMoneyText)
-    ui_format::ReplaceAllInto(totalMoneyText->text, totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney));
+    ui_format::ReplaceAllInto(totalMoneyText->text, totalMoneyTextStr, "{money}", KiloFormat(totalMoney, MoneyRounding::Down));
 }
 
 void UIManager::UpdateTotalMoneyText(float totalMoney) {
   if (totalMoney == 0) return;  // NaN is not 0: it animates like any other value
   if (!totalMoneyText) return;
-  eng::DoText(*totalMoneyText, ui_format::ReplaceAll(totalMoneyTextStr, "{money}", GameManager::KiloFormat(totalMoney)),
+  eng::DoText(*totalMoneyText, ui_format::ReplaceAll(totalMoneyTextStr, "{money}", KiloFormat(totalMoney, MoneyRounding::Down)),
               0.5f, eng::ScrambleMode::Numerals);
 }
 
@@ -45,9 +46,9 @@ void UIManager::CountMoneyDown(float from, float to) {
   eng::KillTweensOf(&counter->gameObject(), false);
   eng::DoFloat(counter->gameObject(), from, to, kCountDownSeconds, [this, counter](float v) {
     // Whole units on the way, the exact balance at the end.
-    ui_format::ReplaceAllInto(counter->text, totalMoneyTextStr, "{money}", GameManager::KiloFormat(std::round(v)));
+    ui_format::ReplaceAllInto(counter->text, totalMoneyTextStr, "{money}", KiloFormat(std::round(v), MoneyRounding::Down));
   }).SetEase(eng::Easing::OutQuad).OnComplete([this, counter, to] {
-    ui_format::ReplaceAllInto(counter->text, totalMoneyTextStr, "{money}", GameManager::KiloFormat(to));
+    ui_format::ReplaceAllInto(counter->text, totalMoneyTextStr, "{money}", KiloFormat(to, MoneyRounding::Down));
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MoneyTestScene.h"
+#include "game/common/KiloFormat.h"
 #include "engine/tween/TweenSystem.h"
 
 using namespace game;
@@ -146,7 +147,7 @@ TEST_F(MoneyScene, AtIncomeLevelOneHundredKillsMakeNoCoinPastThePool) {
   }
   EXPECT_EQ(ui().CoinPool().size(), 20u);
   EXPECT_EQ(mostFlying, 20);
-  EXPECT_EQ(Text("/Canvas/MoneyText"), game::GameManager::KiloFormat(money().totalMoney) + "$");
+  EXPECT_EQ(Text("/Canvas/MoneyText"), game::KiloFormat(money().totalMoney, game::MoneyRounding::Down) + "$");
   EXPECT_LE(world->Get<eng::TweenSystem>().activeCount(), 64) << "no tween per coin's worth";
 }
 

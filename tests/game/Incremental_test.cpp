@@ -4,6 +4,7 @@
 
 #include "MoneyTestScene.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/common/KiloFormat.h"
 #include "game/combat/PlayerShootingController.h"
 
 using namespace game;
@@ -56,6 +57,19 @@ TEST_F(UpgradeScene, PowerBoughtWithExactlyThePrice) {
   EXPECT_EQ(PlayerShootingController::Instance->GetStartingPower(), 2);
 }
 
+TEST_F(UpgradeScene, APriceReadsAboveTheBalanceExactlyWhenTheCardCannotBuy) {
+  // Level 4 costs 7.604375: with the balance a hair short the card reads 7.61 beside 7.6,
+  // and once the balance pays it, 7.6 beside 7.61. Every card follows each change of balance.
+  Start();
+  for (const Kind& k : kKinds) ButtonOf(k.name).SetLevel(4, false);
+  money().EarnMoney(7.6f, {0, 0, 0});
+  EXPECT_EQ(Text("/Canvas/MoneyText"), "7.6$");
+  for (const Kind& k : kKinds) EXPECT_EQ(CostText(k.name), "7.61") << k.name;
+  money().EarnMoney(0.01f, {0, 0, 0});
+  EXPECT_EQ(Text("/Canvas/MoneyText"), "7.61$");
+  for (const Kind& k : kKinds) EXPECT_EQ(CostText(k.name), "7.6") << k.name;
+}
+
 TEST_F(UpgradeScene, PressWithoutEnoughMoneyDoesNothing) {
   Start();
   money().EarnMoney(4.5f, {0, 0, 0});
@@ -93,7 +107,7 @@ TEST_F(UpgradeScene, PricesAfterPurchasesMatchSetLevelBitForBit) {
   }
   // No cap on income: the level keeps counting past 5.
   EXPECT_EQ(LevelText("Income"), "13");
-  EXPECT_EQ(CostText("Income"), GameManager::KiloFormat(income.GetCurrentCost()));
+  EXPECT_EQ(CostText("Income"), game::PriceText(income.GetCurrentCost(), money().totalMoney));
 }
 
 TEST_F(UpgradeScene, CappedButtonsReadMaxAtTheirLastLevel) {
@@ -108,7 +122,8 @@ TEST_F(UpgradeScene, CappedButtonsReadMaxAtTheirLastLevel) {
     EXPECT_FALSE(NotEnough(k.name));
     b.SetLevel(5, false);
     EXPECT_EQ(LevelText(k.name), k.capped ? "MAX" : "5");
-    EXPECT_EQ(CostText(k.name), k.capped ? "-" : "8.75");
+    // 8.746 with the balance well above it reads rounded down.
+    EXPECT_EQ(CostText(k.name), k.capped ? "-" : "8.74");
     EXPECT_EQ(NotEnough(k.name), k.capped);  // whatever the balance
   }
 }
@@ -315,5 +330,5 @@ TEST_F(UpgradeScene, APurchaseCountsTheBalanceDown) {
   ButtonOf("Power").OnClick();
   money().EarnMoney(10, {0, 0, 0});
   Step(0.6f);
-  EXPECT_EQ(Text("/Canvas/MoneyText"), GameManager::KiloFormat(99.25f) + "$");
+  EXPECT_EQ(Text("/Canvas/MoneyText"), game::KiloFormat(99.25f, game::MoneyRounding::Down) + "$");
 }

@@ -23,7 +23,7 @@ float SavedBalance() { return SaveSystem<float>::Load("totalMoney", -1); }
 }  // namespace
 
 TEST_F(MoneyScene, EarningAppliesTheIncomeRateSavesAndShowsTheCreditedAmount) {
-  // At a rate of 1.15: 10 credits 11.5 (KiloFormat shows whole numbers from 10 up: "12"),
+  // At a rate of 1.15: 10 credits 11.5 (one decimal from 10 up: "11.5"),
   // 5 credits 5.75. The coins tell the credited amount too: ceil(11.5 / 5) = 3, ceil(5.75 / 5) = 2.
   struct Case {
     const char* mode;
@@ -33,11 +33,11 @@ TEST_F(MoneyScene, EarningAppliesTheIncomeRateSavesAndShowsTheCreditedAmount) {
     int coins;
     bool particle;
   };
-  const Case cases[] = {{"FloatingText", 10, 11.5f, "12$", "12$", 0, false},
+  const Case cases[] = {{"FloatingText", 10, 11.5f, "11.5$", "11.5$", 0, false},
                         {"FloatingText", 5, 5.75f, "5.75$", "5.75$", 0, false},
-                        {"Coin", 10, 11.5f, "12$", "", 3, false},
+                        {"Coin", 10, 11.5f, "11.5$", "", 3, false},
                         {"Coin", 5, 5.75f, "5.75$", "", 2, false},
-                        {"Particle", 10, 11.5f, "12$", "", 0, true}};
+                        {"Particle", 10, 11.5f, "11.5$", "", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.addition));
     std::filesystem::remove_all(root / "data");

@@ -148,7 +148,7 @@ TEST_F(SavedValuesScene, MoneyThatIsNotABalanceCountsAsNone) {
     const char* shown;
     int lines;
   };
-  const Case cases[] = {{12.5f, 12.5f, "13$", 0}, {nan, 0, "0$", 1},       {inf, 0, "0$", 1},
+  const Case cases[] = {{12.5f, 12.5f, "12.5$", 0}, {nan, 0, "0$", 1},       {inf, 0, "0$", 1},
                         {-inf, 0, "0$", 1},      {-446.77f, 0, "0$", 1}, {-0.0f, 0, "0$", 0},
                         {3.4e38f, 3.4e38f, nullptr, 0}};
   for (const Case& c : cases) {
