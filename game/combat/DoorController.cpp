@@ -41,6 +41,7 @@ void DoorController::Reflect(eng::TypeBuilder<DoorController>& t) {
       .Field("valueText", &DoorController::valueText)
       .Field("typeStrings", &DoorController::typeStrings)
       .Field("textMultiplier", &DoorController::textMultiplier)
+      .Field("valueSuffix", &DoorController::valueSuffix)
       .Field("passPop", &DoorController::passPop)
       .Field("changeTextMultiplier", &DoorController::changeTextMultiplier);
 }
@@ -54,6 +55,17 @@ std::string ShortFloatText(float value) {
   std::snprintf(buf, sizeof buf, "%.7g", double(value));
   for (char* c = buf; *c; ++c)
     if (*c == 'e') *c = 'E';
+  std::string text = buf;
+  UseDeviceDecimalSeparator(text);
+  return text;
+}
+
+// A change a pass made, as the floating text shows it: a difference of two floats carries
+// their rounding ((3 - 2.88) x 100 is 11.99999), which four significant digits drop.
+std::string ChangeText(float value) {
+  if (value == 0) value = 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4g", double(value));
   std::string text = buf;
   UseDeviceDecimalSeparator(text);
   return text;
@@ -86,7 +98,7 @@ void DoorController::OnFirstRun() {
   // An adding gate shows the change with its sign; a setting gate shows the value the stat
   // becomes, after "=", since a sign on it would promise a gain or a loss it may not make.
   if (valueText)
-    valueText->SetText((!addition ? "=" : negative ? "" : "+") + ShortFloatText(changeVal * textMultiplier));
+    valueText->SetText((!addition ? "=" : negative ? "" : "+") + ShortFloatText(changeVal * textMultiplier) + valueSuffix);
 }
 
 namespace {
@@ -159,11 +171,11 @@ void DoorController::ShowPass(float before, float after, eng::Vec3 runnerPos) {
     if (label.rfind("SET ", 0) == 0) label.erase(0, 4);
     std::string change;
     if (after != before) {
-      change = (loss ? "" : "+") + ShortFloatText(lastShownChange_);
+      change = (loss ? "" : "+") + ChangeText(lastShownChange_) + valueSuffix;
     } else {
       // Nothing moved: the stat already stood at the limit the gate pushed it against.
       const float target = addition ? before + changeVal : changeVal;
-      change = target > before ? "MAX" : target < before ? "MIN" : "+0";
+      change = target > before ? "MAX" : target < before ? "MIN" : "+0" + valueSuffix;
     }
     ui->FloatGateText(label.empty() ? change : label + " " + change, Opaque(colour),
                       runnerPos + eng::Vec3{0, 2.6f, 0});

@@ -48,11 +48,14 @@ class DoorController : public eng::Component {
   eng::Text3D* valueText = nullptr;
   std::vector<std::string> typeStrings;
   float textMultiplier = 10;
+  // Written after every number the gate shows, on the gate and over the runner: "%" where the
+  // stat reads as a percentage of its base (width: "+50%" next to the shop's "100% -> 112%").
+  std::string valueSuffix;
   // A flash of the gate, outside the gate's own object so it outlives the pass: shown in the
   // gate's colour, it swells and vanishes. Optional.
   eng::MeshRenderer* passPop = nullptr;
   // How a change of the stat is written in the floating text: the stat's change times this
-  // (ten for speed and width, as their gates show).
+  // (the same factor as the gate's own number).
   float changeTextMultiplier = 10;
   float lastShownChange_ = 0;
 };

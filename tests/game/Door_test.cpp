@@ -81,6 +81,11 @@ TEST_F(DoorFixture, GatesShowTheirSignAndChangeTheirStat) {
        [](PlayerShootingController& s) { s.ChangeWidth(1, false); }, width, 0.75f},
       {R"("doorType": "Width_Smasher", "changeVal": 0.3)", "WIDTH", "+3", kBlue,
        [](PlayerShootingController& s) { s.ChangeWidth(1, false); }, width, 1.3f},
+      // Width as a percentage of the base width, as the shop's width card writes it.
+      {R"("doorType": "Width_Smasher", "changeVal": 0.5, "textMultiplier": 100, "valueSuffix": "%")", "WIDTH", "+50%",
+       kBlue, [](PlayerShootingController& s) { s.ChangeWidth(1.12f, false); }, width, 1.62f},
+      {R"("doorType": "Width_Smasher", "changeVal": -0.3, "textMultiplier": 100, "valueSuffix": "%")", "WIDTH", "-30%",
+       kRed, [](PlayerShootingController& s) { s.ChangeWidth(1, false); }, width, 0.75f},
       // A setting gate shows the value the stat becomes, unsigned, in the setting colour.
       {R"("changeVal": 2, "addition": false)", "SPEED", "=20", kViolet,
        [](PlayerShootingController& s) { s.ChangeShootingSpeed(4, false); }, speed, 2},
@@ -105,8 +110,9 @@ TEST_F(DoorFixture, GatesShowTheirSignAndChangeTheirStat) {
 }
 
 // The gate a player meets first as a loss: "set power to 1" taken at power 4. Each stat's setting
-// gate reads as the value it sets, on that stat's one number scale (speed and width in tenths,
-// as their adding gates; power in units), in the setting colour, never with a "+".
+// gate reads as the value it sets, on that stat's one number scale (speed in tenths and width in
+// percent of the base, as their adding gates; power in units), in the setting colour, never with
+// a "+".
 TEST_F(DoorFixture, SettingGatesShowTheValueTheyGiveInTheSettingColour) {
   struct Row {
     const char* fields;
@@ -120,7 +126,7 @@ TEST_F(DoorFixture, SettingGatesShowTheValueTheyGiveInTheSettingColour) {
       {R"("doorType": "AttackSpeed", "changeVal": 0.5, "textMultiplier": 10)", "SET SPEED", "=5",
        [](PlayerShootingController& s) { s.ChangeShootingSpeed(3, false); },
        [](const PlayerShootingController& s) { return s.GetCurrentShootingSpeed(); }, 0.5f},
-      {R"("doorType": "Width_Smasher", "changeVal": 0.75, "textMultiplier": 10)", "SET WIDTH", "=7.5",
+      {R"("doorType": "Width_Smasher", "changeVal": 0.75, "textMultiplier": 100, "valueSuffix": "%")", "SET WIDTH", "=75%",
        [](PlayerShootingController& s) { s.ChangeWidth(2, false); },
        [](const PlayerShootingController& s) { return s.GetCurrentWidth(); }, 0.75f},
       {R"("doorType": "Power_Smasher", "changeVal": 1, "textMultiplier": 1)", "SET POWER", "=1",
@@ -234,10 +240,16 @@ TEST_F(DoorFeedbackFixture, APassShowsWhatItReallyDid) {
     bool loss;
   };
   const Row rows[] = {
-      // Speed and width changes read in tenths, as their gates show them; power in units.
+      // Changes read on their gate's scale: speed in tenths, width in percent, power in units.
       {R"("doorType": "AttackSpeed", "changeVal": 0.5)", [](PlayerShootingController&) {}, "SPEED +5", false},
       {R"("doorType": "Width_Smasher", "changeVal": -0.1)", [](PlayerShootingController& s) { s.ChangeWidth(2, false); },
        "WIDTH -1", true},
+      // Cut short by the top limit, the change is what was left below it: 2.88 to 3 is 12%, not
+      // the 11.99999 the float difference carries.
+      {R"("doorType": "Width_Smasher", "changeVal": 0.5, "changeTextMultiplier": 100, "valueSuffix": "%")",
+       [](PlayerShootingController& s) { s.ChangeWidth(2.88f, false); }, "WIDTH +12%", false},
+      {R"("doorType": "Width_Smasher", "changeVal": 0.5, "changeTextMultiplier": 100, "valueSuffix": "%")",
+       [](PlayerShootingController& s) { s.ChangeWidth(3, false); }, "WIDTH MAX", false},
       // A set gate is judged by what it does: setting power 3 at power 5 is a loss of 2.
       {R"("doorType": "Power_Smasher", "changeVal": 3, "addition": false, "changeTextMultiplier": 1)",
        [](PlayerShootingController& s) { s.ChangePower(5, false); }, "POWER -2", true},

@@ -63,8 +63,13 @@ TEST(GateSigns, FlagsAShownValueThatPromisesWhatTheGateDoesNotDo) {
       // Power 4, or 6 after the first row's other gate: setting 5 lowers it for one player.
       {"a plus that lowers after one choice",
        {gate("A", 10, 2, 6, false, "=6"), gate("B", 10, 0, 0.5f, true, "+5"), gate("C", 20, 2, 5, false, "+5")}, 1},
-      {"one stat on two scales", {gate("A", 10, 0, 0.5f, true, "+5"), gate("B", 20, 0, 0.5f, false, "=0.5")}, 1},
+      {"one stat on two scales", {gate("A", 10, 0, 0.5f, true, "+5"), gate("B", 20, 0, 0.5f, false, "=50")}, 1},
+      {"width in percent of the base, adding and setting",
+       {gate("A", 10, 1, 0.5f, true, "+50%"), gate("B", 20, 1, -0.3f, true, "-30%"), gate("C", 30, 1, 0.75f, false, "=75%")}, 0},
+      {"one stat in percent and as a bare number", {gate("A", 10, 1, 0.5f, true, "+50%"), gate("B", 20, 1, 0.6f, true, "+60")}, 1},
+      {"a decimal on a gate", {gate("A", 10, 1, 0.75f, false, "=7.5")}, 1},
       {"a value that is not a number", {gate("A", 10, 1, 0.5f, true, "+five")}, 1},
+      {"a number with something else after it", {gate("A", 10, 1, 0.5f, true, "+50px")}, 1},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> found = GateSignProblems(6, c.gates, start);

@@ -15,14 +15,17 @@ float StatOf(const ShootingStats& s, int type) {
   return type == 0 ? s.speed : type == 1 ? s.width : float(s.power);
 }
 
-// The number a value text shows, without its "+" or "=" (a "-" is the number's own sign).
-bool ShownNumber(const std::string& text, float& out) {
+// The number a value text shows, without its "+" or "=" (a "-" is the number's own sign), and
+// what follows it: nothing, or "%" on a stat shown as a percentage of its base.
+bool ShownNumber(const std::string& text, float& out, std::string& suffix) {
   std::string t = text;
   if (!t.empty() && (t[0] == '+' || t[0] == '=')) t.erase(0, 1);
   std::replace(t.begin(), t.end(), ',', '.');  // a comma-decimal locale
   char* end = nullptr;
   out = std::strtof(t.c_str(), &end);
-  return !t.empty() && end && *end == '\0';
+  if (t.empty() || !end || end == t.c_str()) return false;
+  suffix = end;
+  return suffix.empty() || suffix == "%";
 }
 
 }  // namespace
@@ -33,7 +36,8 @@ std::vector<std::string> GateSignProblems(int level, std::vector<ShownGate> gate
   std::stable_sort(gates.begin(), gates.end(), [](const ShownGate& a, const ShownGate& b) { return a.z < b.z; });
   // The least and the most each stat can be when the runner reaches a row of gates.
   ShootingStats low = start, high = start;
-  std::map<int, float> scale;  // per stat: the first gate's shown number / change
+  // Per stat: the first gate's shown number / change, and what it writes after the number.
+  std::map<int, std::pair<float, std::string>> scale;
   char line[300];
   for (size_t i = 0; i < gates.size();) {
     size_t j = i;
@@ -54,15 +58,23 @@ std::vector<std::string> GateSignProblems(int level, std::vector<ShownGate> gate
         }
       }
       float shown = 0;
-      if (!ShownNumber(g.value, shown)) {
+      std::string suffix;
+      if (!ShownNumber(g.value, shown, suffix)) {
         out.push_back(name + ": the gate " + g.path + " shows \"" + g.value + "\", not a number");
-      } else if (g.gate.changeVal != 0) {
-        const float ratio = shown / g.gate.changeVal;
-        auto [it, first] = scale.emplace(type, ratio);
-        if (!first && std::fabs(ratio - it->second) > 1e-3f * std::fabs(it->second)) {
-          std::snprintf(line, sizeof line, "%s: %s gates show their values on two scales (x%g, and x%g at %s)", name.c_str(),
-                        kStatNames[type], double(it->second), double(ratio), g.path.c_str());
-          out.push_back(line);
+      } else {
+        // Gates are read at a glance from far off: whole numbers only.
+        if (shown != std::round(shown))
+          out.push_back(name + ": the gate " + g.path + " shows \"" + g.value + "\", a number with decimals");
+        if (g.gate.changeVal != 0) {
+          const float ratio = shown / g.gate.changeVal;
+          auto [it, first] = scale.emplace(type, std::make_pair(ratio, suffix));
+          const auto& [firstRatio, firstSuffix] = it->second;
+          if (!first && (std::fabs(ratio - firstRatio) > 1e-3f * std::fabs(firstRatio) || suffix != firstSuffix)) {
+            std::snprintf(line, sizeof line, "%s: %s gates show their values on two scales (x%g%s, and x%g%s at %s)",
+                          name.c_str(), kStatNames[type], double(firstRatio), firstSuffix.c_str(), double(ratio),
+                          suffix.c_str(), g.path.c_str());
+            out.push_back(line);
+          }
         }
       }
       const ShootingStats a = AfterGate(low, g.gate), b = AfterGate(high, g.gate);

@@ -75,7 +75,11 @@ STAT_COLOURS = {"speed": "#ffb020", "width": "#19c37d", "power": "#3d8bff"}
 NEGATIVE = "#ff3d3d"
 # A gate that sets a stat: neither a gain's hue nor the loss red.
 SETTING = "#b04cff"
-TEXT_MULTIPLIERS = {"speed": 10, "width": 10, "power": 1}
+# Each stat's one number scale, adding and setting gates alike. Width reads as a percentage of
+# the base width, as the shop's width card does ("100% -> 112%"): "WIDTH +50%", "SET WIDTH =75%".
+# Power counts whole enemies, so its gates show the number itself; speed shows ten times the value.
+TEXT_MULTIPLIERS = {"speed": 10, "width": 100, "power": 1}
+VALUE_SUFFIXES = {"speed": "", "width": "%", "power": ""}
 GATE_ALPHA = "99"
 TYPE_INDEX = {"speed": 0, "width": 1, "power": 2}
 TYPE_NAMES = ["AttackSpeed", "Width_Smasher", "Power_Smasher"]
@@ -511,9 +515,10 @@ def spawner(distance, width, crowd, delay):
 def gate(name, other, x, z, plan):
     stat, value, adds = plan
     t = TYPE_INDEX[stat]
-    # One number scale per stat, adding and setting gates alike: power counts whole enemies, so
-    # its gates show the number itself; speed and width show ten times the value.
     multiplier = TEXT_MULTIPLIERS[stat]
+    shown = value * multiplier
+    if abs(shown - round(shown)) > 1e-6:
+        raise ValueError("a %s gate of %s would show a decimal (%s)" % (stat, value, shown))
     positive = STAT_COLOURS[stat] + GATE_ALPHA
     negative = NEGATIVE + GATE_ALPHA
     setting = SETTING + GATE_ALPHA
@@ -523,6 +528,7 @@ def gate(name, other, x, z, plan):
     door = {"type": "DoorController", "doorType": TYPE_NAMES[t], "changeVal": value, "addition": adds,
             "otherDoors": ["../" + other], "typeText": "Label", "valueText": "Value",
             "typeStrings": ADD_LABELS if adds else SET_LABELS, "textMultiplier": multiplier,
+            **({"valueSuffix": VALUE_SUFFIXES[stat]} if VALUE_SUFFIXES[stat] else {}),
             "changeTextMultiplier": multiplier, "passPop": "../" + name + "Pop",
             "doorElements": [{"renderer": "Panel", "positiveMat": positive, "negativeMat": negative,
                               "settingMat": setting, "materialIndex": 0}]}

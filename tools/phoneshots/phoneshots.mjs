@@ -251,7 +251,7 @@ try {
     await context.close();
   }
   // 8. Level 20 at the widest width: the shop's last width upgrade (2.44) and the track's
-  // "WIDTH +12" gate on the right at z 72 make 3, the limit. Every gate on the right of level
+  // "WIDTH +120%" gate on the right at z 72 make 3, the limit. Every gate on the right of level
   // 20 helps, so the runner keeps to that side; the picture is the fight after the width gate,
   // with the drums just thrown between the camera and the runner (they fade there).
   if (wanted('width3')) {
