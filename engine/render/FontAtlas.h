@@ -12,7 +12,7 @@ struct Glyph {
   float advance;
 };
 
-// A single-channel distance atlas: 255 deep inside, `edgeValue` on the outline, falling by
+// A single-channel distance atlas: high deep inside, `edgeValue` on the outline, falling by
 // `distanceScale` per pixel outside.
 struct FontAtlasData {
   int width, height;
