@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedSort.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace eng {
@@ -437,7 +438,8 @@ void World::RunInvokes() {
         break;
       }
   }
-  std::sort(dueInvokes_.begin(), dueInvokes_.end(), [](const PendingInvoke& a, const PendingInvoke& b) {
+  // Ties go by the unique sequence number: a total order.
+  SharedSort(dueInvokes_.data(), dueInvokes_.data() + dueInvokes_.size(), [](const PendingInvoke& a, const PendingInvoke& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
   for (auto& p : dueInvokes_) {

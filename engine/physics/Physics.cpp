@@ -3,6 +3,7 @@
 
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SharedSort.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -293,7 +294,7 @@ void PhysicsSystem::Step() {
     return a.minX != b.minX ? a.minX < b.minX : a.contactId < b.contactId;
   };
   if (axis != sortAxis_) {
-    std::sort(entries_.begin(), entries_.end(), before);  // a new axis: last order means nothing
+    SharedSort(entries_.data(), entries_.data() + entries_.size(), before);  // a new axis: last order means nothing
     for (size_t i = 0; i < entries_.size(); ++i) entries_[i].collider->entryAt_ = uint32_t(i);
     sortAxis_ = axis;
   }
@@ -327,7 +328,9 @@ void PhysicsSystem::Step() {
       else contacts_.push_back({key, b.collider, a.collider, b.contactId, a.contactId});
     }
   }
-  std::sort(contacts_.begin(), contacts_.end(), [](const NewContact& x, const NewContact& y) { return x.key < y.key; });
+  // Pair keys are unique, so the order is total.
+  SharedSort(contacts_.data(), contacts_.data() + contacts_.size(),
+             [](const NewContact& x, const NewContact& y) { return x.key < y.key; });
 
   // A collider switched off by an earlier contact of this step takes no further part; a
   // contact that starts is heard by both sides.
