@@ -1,13 +1,12 @@
 #include "app/web/ResourceFetch.h"
 
-#include <emscripten/emscripten.h>
-#include <emscripten/wget.h>
 #include <sys/stat.h>
 
 #include <set>
 
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "app/web/WebPlatform.h"
 
 namespace web {
 namespace {
@@ -42,10 +41,12 @@ void Finished(Fetch* fetch) {
   }
 }
 
-void OnLoad(unsigned, void* arg, const char*) { Finished(static_cast<Fetch*>(arg)); }
-
-void OnError(unsigned, void* arg, int status) {
+void OnFetched(void* arg, int ok, int status) {
   auto* fetch = static_cast<Fetch*>(arg);
+  if (ok) {
+    Finished(fetch);
+    return;
+  }
   // Offline (status 0) or not on the site: the level manager plays another in its place.
   eng::Logf("resources: %s could not be fetched (%s); it is asked for again when it is wanted",
             fetch->path.c_str(), status == 0 ? "offline?" : ("HTTP " + std::to_string(status)).c_str());
@@ -57,7 +58,7 @@ bool Start(const std::string& path, void (*onDone)()) {
   if (OnHand(path) || !InFlight().insert(path).second) return false;
   auto* fetch = new Fetch{path, onDone};
   const std::string url = "Resources/" + path + ".json";
-  emscripten_async_wget2(url.c_str(), FileOf(path).c_str(), "GET", "", fetch, OnLoad, OnError, nullptr);
+  FetchFile(url.c_str(), FileOf(path).c_str(), fetch, OnFetched);
   return true;
 }
 
@@ -76,7 +77,7 @@ void FetchResourcesThen(const std::vector<std::string>& paths, void (*onDone)())
     if (Start(path, onDone)) ++g_batchLeft;
   if (--g_batchLeft == 0) {
     g_batchDone = nullptr;
-    emscripten_async_call(CallLater, reinterpret_cast<void*>(onDone), 0);
+    CallSoon(CallLater, reinterpret_cast<void*>(onDone));
   }
 }
 

@@ -121,10 +121,10 @@ void ApplyPause() {
   if (pause == game.paused) return;
   game.paused = pause;
   if (pause) {
-    emscripten_pause_main_loop();
+    web::PauseFrames(true);
   } else {
     game.lastTime = game.window.Now();
-    emscripten_resume_main_loop();
+    web::PauseFrames(false);
   }
 }
 
@@ -199,7 +199,7 @@ void StartGame(void*) {
 
   web::OnVisibilityChanged(OnVisibility);
   game.lastTime = game.window.Now();
-  emscripten_set_main_loop(Frame, 0, false);
+  web::RunEveryAnimationFrame(Frame);
   game.hidden = web::IsPageHidden();
   ApplyPause();  // a tab hidden or a phone held sideways while the game was loading
   web::ReportRunning();
@@ -208,7 +208,7 @@ void StartGame(void*) {
 // The scene is made once the renderer has started and the levels it needs first are here.
 int g_startWaits = 2;
 void StartWhenReady() {
-  if (--g_startWaits == 0) emscripten_async_call(StartGame, nullptr, 0);
+  if (--g_startWaits == 0) web::CallSoon(StartGame, nullptr);
 }
 
 // The shaders are handed to the browser here and only asked about after the scene is built:
@@ -239,7 +239,7 @@ void Start() {
   eng::SetContentRoot(kContentDir);  // where fetched levels go
   web::InstallResourceFetcher();
   web::FetchResourcesThen(LevelsWantedAtStart(), StartWhenReady);
-  emscripten_async_call(StartRenderer, nullptr, 0);
+  web::CallSoon(StartRenderer, nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ void web_running();
 void web_frame_tick(int stepped);
 void web_frame_done();
 int web_wants_antialias();
+void web_run_every_frame(void (*frame)());
+void web_pause_frames(int paused);
+void web_call_soon(void (*f)(void*), void* arg);
+void web_fetch_file(const char* url, const char* file, void* arg, void (*onDone)(void*, int, int));
 }
 
 namespace web {
@@ -66,6 +70,13 @@ void FrameTick(bool stepped) { web_frame_tick(stepped ? 1 : 0); }
 void FrameDone() { web_frame_done(); }
 
 bool WantsAntialias() { return web_wants_antialias() != 0; }
+
+void RunEveryAnimationFrame(void (*frame)()) { web_run_every_frame(frame); }
+void PauseFrames(bool paused) { web_pause_frames(paused ? 1 : 0); }
+void CallSoon(void (*f)(void*), void* arg) { web_call_soon(f, arg); }
+void FetchFile(const char* url, const char* file, void* arg, void (*onDone)(void* arg, int ok, int status)) {
+  web_fetch_file(url, file, arg, onDone);
+}
 
 std::string BrowserDecimalSeparator() {
   char text[16] = {};

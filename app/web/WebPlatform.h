@@ -51,6 +51,20 @@ void ReportFrameDrawn();
 // The program is up: from now on the page's input, visibility and sound reach it.
 void ReportRunning();
 
+// Calls `frame` at every animation frame of the thread the game runs on, from the next one
+// on, while not paused.
+void RunEveryAnimationFrame(void (*frame)());
+// No frames while paused; they go on from the next animation frame after.
+void PauseFrames(bool paused);
+
+// Calls `f(arg)` later, in a browser task of its own.
+void CallSoon(void (*f)(void*), void* arg);
+
+// Fetches `url` (relative to the site) into `file` of the program's file system, then calls
+// `onDone(arg, true, status)`, or `onDone(arg, false, status)` when it could not be had
+// (status 0: no answer). Always later, in a browser task of its own.
+void FetchFile(const char* url, const char* file, void* arg, void (*onDone)(void* arg, int ok, int status));
+
 // At the start of every animation frame; `stepped` when this frame steps the game (and so
 // uses the input that came since the last one). Feeds the page's frame pace watch and the
 // input delay figures.

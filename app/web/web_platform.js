@@ -366,6 +366,65 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 3] = WebHost.cssHeight;
   },
 
+  // The game's frames and its put-off calls, here rather than through emscripten's main loop
+  // and async calls: those bring its whole browser library (fullscreen, pointer lock, image
+  // and audio decoding, a timing scheduler), about a sixth of game.js, for what this page does
+  // with requestAnimationFrame and setTimeout. Both threads the game runs on have them.
+  // A frame that throws ends the loop, as emscripten's does.
+  $WebLoop: {
+    frame: 0,
+    paused: false,
+    waiting: false,  // an animation frame is asked for
+    ask: function() {
+      if (WebLoop.waiting || WebLoop.paused || !WebLoop.frame) return;
+      WebLoop.waiting = true;
+      requestAnimationFrame(WebLoop.run);
+    },
+    run: function() {
+      WebLoop.waiting = false;
+      if (WebLoop.paused || ABORT) return;
+      {{{ makeDynCall('v', 'WebLoop.frame') }}}();
+      WebLoop.ask();
+    },
+  },
+  web_run_every_frame__deps: ['$WebLoop'],
+  web_run_every_frame: function(frame) {
+    WebLoop.frame = frame;
+    WebLoop.ask();
+  },
+  web_pause_frames__deps: ['$WebLoop'],
+  web_pause_frames: function(paused) {
+    WebLoop.paused = paused !== 0;
+    WebLoop.ask();
+  },
+  web_call_soon: function(f, arg) {
+    setTimeout(function() { if (!ABORT) {{{ makeDynCall('vi', 'f') }}}(arg); }, 0);
+  },
+
+  // A file of the site into the program's file system (a level, fetched when first wanted),
+  // then onDone(arg, 1, status) once it is there, or onDone(arg, 0, status) when it could not
+  // be had (status 0: no answer, offline). The callback runs in a task of its own.
+  web_fetch_file__deps: ['$PATH'],
+  web_fetch_file: function(urlPtr, filePtr, arg, onDone) {
+    var url = UTF8ToString(urlPtr), file = UTF8ToString(filePtr);
+    var done = function(ok, status) {
+      setTimeout(function() { if (!ABORT) {{{ makeDynCall('viii', 'onDone') }}}(arg, ok, status); }, 0);
+    };
+    fetch(url).then(function(response) {
+      if (!response.ok) return done(0, response.status);
+      return response.arrayBuffer().then(function(bytes) {
+        try {
+          FS.mkdirTree(PATH.dirname(file));
+          FS.writeFile(file, new Uint8Array(bytes));
+        } catch (e) {
+          Module['printErr']('resources: could not keep ' + file + ' (' + e + ')');
+          return done(0, response.status);
+        }
+        done(1, response.status);
+      });
+    }).catch(function() { done(0, 0); });
+  },
+
   web_frame_tick__deps: ['$WebHost'],
   web_frame_tick: function(stepped) { WebHost.frame(stepped !== 0); },
   web_frame_done__deps: ['$WebHost'],

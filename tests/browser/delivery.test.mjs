@@ -258,6 +258,48 @@ describe('playing on', () => {
   });
 });
 
+describe('a level the site cannot give', () => {
+  // A returning player at level 3 on a site without that file: the fetch's failure is one
+  // error line, and the game starts with another track in its place.
+  test('is one error line and another track stands in', async () => {
+    const dir = mkdtempSync(path.join(os.tmpdir(), `delivery-${process.pid}-`));
+    try {
+      const copy = path.join(dir, 'site');
+      cpSync(site, copy, { recursive: true });
+      for (const suffix of ['', '.gz', '.br']) rmSync(path.join(copy, 'Resources/Levels/Level3.json' + suffix), { force: true });
+      const other = await serveFolder(copy);
+      const context = await shared.browser.newContext(PHONE);
+      try {
+        const page = await context.newPage();
+        const errors = [];
+        const lines = [];
+        page.on('pageerror', (e) => errors.push(e.message));
+        page.on('console', (m) => lines.push(m.text()));
+        await page.goto(other.url);
+        await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+        await writeGameFile(page, '/data/lastLevelNum.vexil', int32SaveBytes(3));
+        await settleStorage(page);
+        await page.reload();
+        await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+        const s = await waitForGameState(page, (st) => st.phase === 'Start', 'the game to wait for its run');
+        assert.notEqual(s.template, 3, 'level 3 was played though the site has no file for it');
+        // Once at the start, and again when the level manager wants it.
+        const failed = lines.filter((l) => l.includes('Levels/Level3 could not be fetched (HTTP 404)'));
+        assert.ok(failed.length >= 1, `no line for the missing level: ${JSON.stringify(lines)}`);
+        assert.ok(lines.some((l) => l.includes('no level template at "Levels/Level3"')), JSON.stringify(lines));
+        assert.ok(other.requests.some((r) => r.path === '/Resources/Levels/Level4.json' && r.status === 200),
+          'the level after it was not fetched');
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+        await other.close();
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
 describe('a new build', () => {
   test('its service worker replaces the old cache', async () => {
     // A copy of the site whose service worker is then stamped anew, as a rebuild would.
