@@ -6,7 +6,8 @@ namespace eng {
 
 // One compiled sort for every element type: the program carries a single copy instead of one
 // std::sort per type (about 7 KB of code each in the browser build). It moves elements as
-// bytes and calls the comparison through a pointer, so it suits short lists and plain structs.
+// bytes and calls the comparison through a pointer, so it suits plain structs and sorts that
+// are short or rare; a long list sorted every frame keeps std::sort.
 //
 // The comparison must be a strict total order (no two different elements equal, e.g. ties
 // broken by a unique id): then every correct sort gives the same order, this one included, and

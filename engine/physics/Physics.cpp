@@ -328,9 +328,9 @@ void PhysicsSystem::Step() {
       else contacts_.push_back({key, b.collider, a.collider, b.contactId, a.contactId});
     }
   }
-  // Pair keys are unique, so the order is total.
-  SharedSort(contacts_.data(), contacts_.data() + contacts_.size(),
-             [](const NewContact& x, const NewContact& y) { return x.key < y.key; });
+  // Sorted every step, thousands of pairs in a large crowd: std::sort's inlined comparison
+  // is worth its copy here (the shared sort cost 4 % of the frame at 800 enemies).
+  std::sort(contacts_.begin(), contacts_.end(), [](const NewContact& x, const NewContact& y) { return x.key < y.key; });
 
   // A collider switched off by an earlier contact of this step takes no further part; a
   // contact that starts is heard by both sides.

@@ -42,9 +42,9 @@ std::vector<Item> MakeItems(size_t count, int pattern) {
 }
 
 // Against std::sort on the same total order: the one order both must give. Sizes on both
-// sides of the switch from insertion sort to heapsort, and odd and even heap sizes.
+// sides of the switch from insertion sort to quicksort, and lists that partition unevenly.
 TEST(SharedSort, GivesStdSortsOrderForEveryPatternAndSize) {
-  const size_t sizes[] = {0, 1, 2, 3, 23, 24, 25, 26, 100, 257, 1000};
+  const size_t sizes[] = {0, 1, 2, 3, 15, 16, 17, 18, 23, 24, 25, 26, 100, 257, 1000, 5000};
   for (size_t count : sizes) {
     for (int pattern = 0; pattern <= 4; ++pattern) {
       std::vector<Item> mine = MakeItems(count, pattern);
@@ -58,6 +58,26 @@ TEST(SharedSort, GivesStdSortsOrderForEveryPatternAndSize) {
         for (int k = 0; k < 4; ++k) ASSERT_EQ(mine[i].payload[k], expected[i].payload[k]) << "payload moved apart";
       }
     }
+  }
+}
+
+// An element whose size is not a whole number of words is moved byte by byte.
+TEST(SharedSort, MovesElementsOfAnOddSize) {
+  struct Odd {
+    uint16_t key;
+    unsigned char tag[9];
+  };
+  static_assert(sizeof(Odd) % 8 != 0);
+  std::vector<Odd> items;
+  for (uint16_t i = 0; i < 300; ++i) {
+    Odd o{uint16_t((i * 7919u) % 1009u), {}};
+    for (auto& t : o.tag) t = static_cast<unsigned char>(o.key);
+    items.push_back(o);
+  }
+  eng::SharedSort(items.data(), items.data() + items.size(), [](const Odd& a, const Odd& b) { return a.key < b.key; });
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) ASSERT_LT(items[i - 1].key, items[i].key) << "at " << i;
+    for (auto t : items[i].tag) ASSERT_EQ(t, static_cast<unsigned char>(items[i].key)) << "tag moved apart at " << i;
   }
 }
 
