@@ -7,8 +7,8 @@
 #  - it compiles against its own sysroot and never searches /usr/include (glibc's headers would
 #    clash), so the header-only libraries we use are handed over through a folder of symlinks
 #    to just them;
-#  - find_package() looks only inside the sysroot, so nlohmann_json and glm get small config
-#    files that point at that folder instead of Debian's, which point at /usr/include.
+#  - find_package() looks only inside the sysroot, so glm gets a small config file that points
+#    at that folder instead of Debian's, which points at /usr/include.
 
 find_program(GAME_EMCC emcc HINTS /usr/bin ENV EMSCRIPTEN)
 if(NOT GAME_EMCC)
@@ -46,7 +46,7 @@ endif()
 set(GAME_HOST_INCLUDE /usr/include CACHE PATH "Where the header-only libraries are installed")
 
 file(MAKE_DIRECTORY "${GAME_WEB_HEADERS}/include" "${GAME_WEB_HEADERS}/cmake")
-foreach(_game_lib nlohmann glm stb)
+foreach(_game_lib glm stb)
   if(EXISTS "${GAME_HOST_INCLUDE}/${_game_lib}" AND NOT EXISTS "${GAME_WEB_HEADERS}/include/${_game_lib}")
     file(CREATE_LINK "${GAME_HOST_INCLUDE}/${_game_lib}" "${GAME_WEB_HEADERS}/include/${_game_lib}" SYMBOLIC)
   endif()
@@ -114,15 +114,8 @@ function(_game_header_version header prefix out)
   set(${out} "${version}" PARENT_SCOPE)
 endfunction()
 
-_game_header_version("${GAME_HOST_INCLUDE}/nlohmann/detail/abi_macros.hpp" NLOHMANN_JSON_VERSION_ _game_json_version)
-if(_game_json_version STREQUAL "0.0.0")
-  _game_header_version("${GAME_HOST_INCLUDE}/nlohmann/json.hpp" NLOHMANN_JSON_VERSION_ _game_json_version)
-endif()
 _game_header_version("${GAME_HOST_INCLUDE}/glm/detail/setup.hpp" GLM_VERSION_ _game_glm_version)
 
-if(EXISTS "${GAME_WEB_HEADERS}/include/nlohmann")
-  _game_web_package(nlohmann_json nlohmann_json::nlohmann_json ${_game_json_version})
-endif()
 if(EXISTS "${GAME_WEB_HEADERS}/include/glm")
   _game_web_package(glm glm::glm ${_game_glm_version})
 endif()

@@ -62,12 +62,14 @@ bool GameApp::Start(const AppOptions& o, std::string& error) {
   return true;
 }
 
-nlohmann::json GameApp::State() const {
-  nlohmann::json s;
+eng::Json GameApp::State() const {
+  eng::Json s = eng::Json::Object();
   s["seed"] = seed_;
   s["frames"] = driver_->frame();
   s["seconds"] = driver_->elapsed();
-  s["log"] = eng::LogLines();
+  eng::Json log = eng::Json::Array();
+  for (const std::string& line : eng::LogLines()) log.PushBack(line);
+  s["log"] = std::move(log);
   FillGameState(*world_, s);
   return s;
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/common/AppOptions.h"
+#include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "engine/driver/HeadlessDriver.h"
 
@@ -26,7 +26,7 @@ class GameApp {
   uint64_t seed() const { return seed_; }
 
   // Everything the state file holds: phase, level, money, texts, log, analytics...
-  nlohmann::json State() const;
+  eng::Json State() const;
 
  private:
   std::unique_ptr<eng::World> world_;
@@ -35,6 +35,6 @@ class GameApp {
 };
 
 // Fills the game's part of the state (written next to the engine's part by GameApp::State).
-void FillGameState(eng::World& world, nlohmann::json& state);
+void FillGameState(eng::World& world, eng::Json& state);
 
 }  // namespace app

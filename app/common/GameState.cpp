@@ -43,7 +43,7 @@ const char* LookName(const game::IncrementalButton& b) {
   return "?";
 }
 
-void CollectTexts(eng::GameObject& o, nlohmann::json& out) {
+void CollectTexts(eng::GameObject& o, eng::Json& out) {
   if (!o.activeInHierarchy()) return;
   if (auto* t = o.GetComponent<eng::UIText>(); t && t->isActiveAndEnabled()) out[o.path()] = t->text;
   for (eng::Transform* c : o.transform().children()) CollectTexts(c->gameObject(), out);
@@ -51,12 +51,12 @@ void CollectTexts(eng::GameObject& o, nlohmann::json& out) {
 
 // Where the safe-area frames and the buttons are on screen (pixels, origin bottom-left), so a
 // test can see the HUD clear of a notch and find a button to press.
-void CollectRects(eng::GameObject& o, nlohmann::json& out) {
+void CollectRects(eng::GameObject& o, eng::Json& out) {
   if (!o.activeInHierarchy()) return;
   if (o.GetComponent<game::SafeArea>() || o.GetComponent<eng::Button>()) {
     if (auto* rt = o.GetComponent<eng::RectTransform>()) {
       const eng::Rect r = rt->screenRect();
-      out[o.path()] = {r.x, r.y, r.width, r.height};
+      out[o.path()] = eng::Json::Array({r.x, r.y, r.width, r.height});
     }
   }
   for (eng::Transform* c : o.transform().children()) CollectRects(c->gameObject(), out);
@@ -73,7 +73,7 @@ bool IsFlyingCoin(const eng::GameObject& o) {
   return false;
 }
 
-void CollectHudRects(eng::GameObject& o, nlohmann::json& out) {
+void CollectHudRects(eng::GameObject& o, eng::Json& out) {
   if (!o.activeInHierarchy() || IsFlyingCoin(o)) return;
   auto* rt = o.GetComponent<eng::RectTransform>();
   const auto* image = o.GetComponent<eng::UIImage>();
@@ -82,7 +82,7 @@ void CollectHudRects(eng::GameObject& o, nlohmann::json& out) {
                      (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0);
   if (rt && drawn) {
     const eng::Rect r = rt->screenRect();
-    out[o.path()] = {r.x, r.y, r.width, r.height};
+    out[o.path()] = eng::Json::Array({r.x, r.y, r.width, r.height});
   }
   for (eng::Transform* c : o.transform().children()) CollectHudRects(c->gameObject(), out);
 }
@@ -96,25 +96,26 @@ C* FindInCanvases(eng::World& world) {
 }
 
 // The top HUD: its elements' rectangles, the progress bar's numbers and fill, the crowd count.
-nlohmann::json HudState(eng::World& world) {
-  nlohmann::json hud = nlohmann::json::object();
-  nlohmann::json rects = nlohmann::json::object();
+eng::Json HudState(eng::World& world) {
+  eng::Json hud = eng::Json::Object();
+  eng::Json rects = eng::Json::Object();
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>())
       if (eng::Transform* frame = r->Find("SafeArea")) CollectHudRects(frame->gameObject(), rects);
   hud["rects"] = rects;
   if (const auto* bar = FindInCanvases<game::RunProgressBar>(world)) {
     auto textOf = [](const eng::UIText* t) { return t ? t->text : std::string(); };
-    hud["progress"] = {{"from", textOf(bar->FromLevelText())}, {"to", textOf(bar->ToLevelText())}, {"fill", bar->Progress()}};
+    hud["progress"] = eng::Json::Object(
+        {{"from", textOf(bar->FromLevelText())}, {"to", textOf(bar->ToLevelText())}, {"fill", bar->Progress()}});
   }
   if (const auto* crowd = FindInCanvases<game::CrowdCounter>(world))
-    hud["crowd"] = crowd->IsShown() && crowd->CountText() ? nlohmann::json(crowd->CountText()->text) : nlohmann::json(nullptr);
+    hud["crowd"] = crowd->IsShown() && crowd->CountText() ? eng::Json(crowd->CountText()->text) : eng::Json();
   return hud;
 }
 
 }  // namespace
 
-void FillGameState(eng::World& world, nlohmann::json& s) {
+void FillGameState(eng::World& world, eng::Json& s) {
   using game::GameManager;
   s["phase"] = GameManager::PhaseName(GameManager::GetGamePhase());
   if (auto* lm = game::LevelManager::Instance) {
@@ -134,48 +135,54 @@ void FillGameState(eng::World& world, nlohmann::json& s) {
   if (auto* sp = game::EnemySpawnerController::Instance) s["enemies"] = sp->EnemyCount();
   if (auto* pm = game::PlayerMovementController::Instance) {
     eng::Vec3 p = pm->transform().position();
-    s["playerPosition"] = {p.x, p.y, p.z};
+    s["playerPosition"] = eng::Json::Array({p.x, p.y, p.z});
   }
   // How each upgrade card reads at a glance.
-  nlohmann::json shop = nlohmann::json::object();
+  eng::Json shop = eng::Json::Object();
   const std::pair<const char*, const game::IncrementalButton*> cards[] = {
       {"income", game::IncrementalIncomeController::Instance},
       {"length", game::IncrementalLengthController::Instance},
       {"power", game::IncrementalPowerController::Instance},
       {"width", game::IncrementalWidthController::Instance}};
   for (const auto& [name, card] : cards)
-    if (card) shop[name] = {{"look", LookName(*card)}, {"level", card->GetLevel()}, {"price", card->GetCurrentCost()}};
+    if (card)
+      shop[name] = eng::Json::Object(
+          {{"look", LookName(*card)}, {"level", card->GetLevel()}, {"price", card->GetCurrentCost()}});
   s["shop"] = shop;
   // How far the runner's model leans forward (degrees): about 80 once knocked down.
   if (auto* pv = game::PlayerVisualController::Instance; pv && pv->GetAnimator()) {
     float pitch = pv->GetAnimator()->transform().localRotation().ToEuler().x;
     s["runnerPitch"] = pitch > 180 ? pitch - 360 : pitch;
   }
-  nlohmann::json texts = nlohmann::json::object();
+  eng::Json texts = eng::Json::Object();
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectTexts(r->gameObject(), texts);
   s["texts"] = texts;
   s["gates"] = GatesSeen(world);
-  nlohmann::json rects = nlohmann::json::object();
+  eng::Json rects = eng::Json::Object();
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectRects(r->gameObject(), rects);
   s["rects"] = rects;
   s["hud"] = HudState(world);
   s["runnerVisible"] = game::RunnerVisibleFraction(world);
   const eng::Rect safe = world.input().safeArea();
-  s["safeArea"] = {safe.x, safe.y, safe.width, safe.height};
-  if (auto* ui = game::UIManager::Instance) s["panels"] = {{"success", ui->IsSuccessPanelShown()}, {"fail", ui->IsFailPanelShown()}};
-  nlohmann::json events = nlohmann::json::array();
+  s["safeArea"] = eng::Json::Array({safe.x, safe.y, safe.width, safe.height});
+  if (auto* ui = game::UIManager::Instance)
+    s["panels"] = eng::Json::Object({{"success", ui->IsSuccessPanelShown()}, {"fail", ui->IsFailPanelShown()}});
+  eng::Json events = eng::Json::Array();
   for (const auto& e : AnalyticsSeen()) {
-    nlohmann::json params = nlohmann::json::array();
-    for (const auto& p : e.params) params.push_back({{"key", p.key}, {"value", p.value}});
-    events.push_back({{"name", e.name}, {"params", params}});
+    eng::Json params = eng::Json::Array();
+    for (const auto& p : e.params) params.PushBack(eng::Json::Object({{"key", p.key}, {"value", p.value}}));
+    events.PushBack(eng::Json::Object({{"name", e.name}, {"params", std::move(params)}}));
   }
   s["analytics"] = events;
   // What was heard, by clip: headless runs play on the silent device, which keeps a list.
   if (eng::SilentAudioDevice* silent = world.Get<eng::AudioOutput>().silent()) {
-    nlohmann::json sounds = nlohmann::json::object();
-    for (const auto& play : silent->plays()) sounds[play.clip] = sounds.value(play.clip, 0) + 1;
+    eng::Json sounds = eng::Json::Object();
+    for (const auto& play : silent->plays()) {
+      eng::Json& count = sounds[play.clip];
+      count = count.AsInt64() + 1;
+    }
     s["sounds"] = sounds;
   }
 }

@@ -62,10 +62,10 @@ eng::Mat4 ParentToWorld(const eng::Transform& t) {
   return t.parent() ? t.parent()->localToWorld() : eng::Mat4::Identity();
 }
 
-void Collect(eng::GameObject& o, const eng::Camera* cam, float runnerZ, nlohmann::json& out) {
+void Collect(eng::GameObject& o, const eng::Camera* cam, float runnerZ, eng::Json& out) {
   if (!o.activeInHierarchy()) return;
   if (auto* door = o.GetComponent<game::DoorController>(); door && door->isActiveAndEnabled()) {
-    nlohmann::json g;
+    eng::Json g;
     g["path"] = o.path();
     g["label"] = door->GetTypeText() ? door->GetTypeText()->text : std::string();
     g["value"] = door->GetValueText() ? door->GetValueText()->text : std::string();
@@ -73,23 +73,23 @@ void Collect(eng::GameObject& o, const eng::Camera* cam, float runnerZ, nlohmann
     g["adds"] = door->IsAddition();
     g["change"] = door->GetChangeVal();
     const eng::Vec3 p = o.transform().position();
-    g["position"] = {p.x, p.y, p.z};
+    g["position"] = eng::Json::Array({p.x, p.y, p.z});
     g["ahead"] = p.z - runnerZ;
     g["screenRect"] = nullptr;
     if (cam) {
       ScreenBox box;
       AddMeshes(*cam, o, ParentToWorld(o.transform()), box);
-      if (box.any && !box.behind) g["screenRect"] = {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+      if (box.any && !box.behind) g["screenRect"] = eng::Json::Array({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
     }
-    out.push_back(std::move(g));
+    out.PushBack(std::move(g));
   }
   for (eng::Transform* c : o.transform().children()) Collect(c->gameObject(), cam, runnerZ, out);
 }
 
 }  // namespace
 
-nlohmann::json GatesSeen(eng::World& world) {
-  nlohmann::json gates = nlohmann::json::array();
+eng::Json GatesSeen(eng::World& world) {
+  eng::Json gates = eng::Json::Array();
   const eng::Camera* cam = eng::Camera::Main(world);
   float runnerZ = 0;
   if (auto* pm = game::PlayerMovementController::Instance) runnerZ = pm->transform().position().z;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/common/GameApp.h"
+#include "engine/core/JsonWrite.h"
 #include "engine/core/Log.h"
 
 namespace app {
@@ -45,11 +46,11 @@ int RunHeadless(const AppOptions& options) {
     game.driver().RunFrames(o.frames);
   else
     game.driver().RunSeconds(o.seconds);
-  nlohmann::json state = game.State();
-  nlohmann::json summary = state;
-  summary.erase("log");
-  std::printf("%s\n", summary.dump().c_str());
-  if (!o.stateOut.empty() && !WriteStateFile(o.stateOut, state.dump(2) + "\n")) return 2;
+  const eng::Json state = game.State();
+  eng::Json summary = state;
+  summary.Erase("log");
+  std::printf("%s\n", eng::WriteJson(summary).c_str());
+  if (!o.stateOut.empty() && !WriteStateFile(o.stateOut, eng::WriteJson(state, 2) + "\n")) return 2;
   return 0;
 }
 

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Input.h"
+#include "engine/core/JsonWrite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/content/Resources.h"
@@ -263,18 +263,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_set_held(int held) {
 // plus the page's own counters. Read by the browser tests and the web benchmark.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
   static std::string text;
-  nlohmann::json state = nlohmann::json::object();
+  eng::Json state = eng::Json::Object();
   if (g_game && g_game->started) {
     state = g_game->app.State();
-    state.erase("log");
+    state.Erase("log");
     state["frames"] = g_game->frames;
     state["seconds"] = g_game->gameSeconds;
     state["hidden"] = g_game->hidden;
     state["held"] = g_game->held;
     // What the last frame was drawn at, so that it agrees with the safe area and the rects.
-    state["screen"] = {g_game->drawnWidth, g_game->drawnHeight};
+    state["screen"] = eng::Json::Array({g_game->drawnWidth, g_game->drawnHeight});
   }
-  text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text = eng::WriteJson(state);
   return text.c_str();
 }
 

@@ -7,31 +7,34 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <vector>
+
+#include "engine/core/FileText.h"
+#include "engine/core/Json.h"
+#include "engine/core/JsonRead.h"
 
 namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
+using json = eng::Json;
 
 // The most a count range can draw: the game rounds a uniform draw from the range.
 int MostOf(const json& range) {
-  if (!range.is_array() || range.size() != 2 || !range[0].is_number() || !range[1].is_number()) return 0;
-  return int(std::lround(std::max(range[0].get<double>(), range[1].get<double>())));
+  if (!range.IsArray() || range.size() != 2 || !range[0].IsNumber() || !range[1].IsNumber()) return 0;
+  return int(std::lround(std::max(range[0].AsDouble(), range[1].AsDouble())));
 }
 
 void ForEachComponent(const json& o, const std::function<void(const json&)>& f) {
-  if (o.is_array()) {
+  if (o.IsArray()) {
     for (const json& c : o) ForEachComponent(c, f);
     return;
   }
-  if (!o.is_object()) return;
-  if (o.contains("components"))
+  if (!o.IsObject()) return;
+  if (o.Contains("components"))
     for (const json& c : o["components"]) f(c);
-  if (o.contains("children")) ForEachComponent(o["children"], f);
+  if (o.Contains("children")) ForEachComponent(o["children"], f);
 }
 
 }  // namespace
@@ -45,18 +48,19 @@ int LevelsLargestCrowd(const std::string& contentDir, std::string& level) {
     if (std::regex_match(entry.path().filename().string(), name)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    std::ifstream in(file);
-    const json l = json::parse(in, nullptr, false);
-    if (l.is_discarded()) {
-      std::fprintf(stderr, "levels: cannot read %s\n", file.c_str());
+    std::string text;
+    json l;
+    eng::JsonError fault;
+    if (!eng::ReadFileText(file.string(), text) || !eng::ReadJson(text, l, &fault)) {
+      std::fprintf(stderr, "levels: cannot read %s %s\n", file.c_str(), fault.what.empty() ? "" : fault.Text().c_str());
       std::exit(2);
     }
     int here = 0;
     ForEachComponent(l, [&](const json& c) {
-      const std::string type = c.value("type", "");
-      if (type == "EnemySpawnerController" && c.contains("enemyCountsInChase"))
+      const std::string_view type = c.TextOr("type", "");
+      if (type == "EnemySpawnerController" && c.Contains("enemyCountsInChase"))
         for (const json& range : c["enemyCountsInChase"]) here = std::max(here, MostOf(range));
-      if (type == "EnemySpawnCountChanger" && c.contains("enemyCount")) here = std::max(here, MostOf(c["enemyCount"]));
+      if (type == "EnemySpawnCountChanger" && c.Contains("enemyCount")) here = std::max(here, MostOf(c["enemyCount"]));
     });
     if (here > most) {
       most = here;

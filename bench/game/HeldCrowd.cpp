@@ -11,13 +11,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
+
+#include "engine/core/FileText.h"
+#include "engine/core/Json.h"
+#include "engine/core/JsonRead.h"
+#include "engine/core/JsonWrite.h"
 
 namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
+using json = eng::Json;
 
 std::string MakeTempDir(const char* name) {
   std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
@@ -28,51 +32,52 @@ std::string MakeTempDir(const char* name) {
   return pattern;
 }
 
-json ReadJson(const fs::path& p) {
-  std::ifstream in(p);
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    std::fprintf(stderr, "held crowd: cannot read %s\n", p.c_str());
+json ReadFile(const fs::path& p) {
+  std::string text;
+  json j;
+  eng::JsonError fault;
+  if (!eng::ReadFileText(p.string(), text) || !eng::ReadJson(text, j, &fault)) {
+    std::fprintf(stderr, "held crowd: cannot read %s %s\n", p.c_str(), fault.what.empty() ? "" : fault.Text().c_str());
     std::exit(2);
   }
   return j;
 }
 
-void WriteJson(const fs::path& p, const json& j) {
+void WriteFile(const fs::path& p, const json& j) {
   std::ofstream out(p);
-  out << j.dump();
+  out << eng::WriteJson(j);
 }
 
 // Every component of a tree of objects (a template, or a scene's list of objects).
 void ForEachComponent(json& o, const std::function<void(json&)>& f) {
-  if (o.is_array()) {
+  if (o.IsArray()) {
     for (json& c : o) ForEachComponent(c, f);
     return;
   }
-  if (!o.is_object()) return;
-  if (o.contains("components"))
+  if (!o.IsObject()) return;
+  if (o.Contains("components"))
     for (json& c : o["components"]) f(c);
-  if (o.contains("children")) ForEachComponent(o["children"], f);
-  if (o.contains("objects")) ForEachComponent(o["objects"], f);
+  if (o.Contains("children")) ForEachComponent(o["children"], f);
+  if (o.Contains("objects")) ForEachComponent(o["objects"], f);
 }
 
 // Visits every object of a tree; `f` returns false to take the object out of its parent.
 template <class F>
 void KeepObjects(json& o, F&& f) {
-  if (!o.contains("children")) return;
-  json kept = json::array();
+  if (!o.Contains("children")) return;
+  json kept = json::Array();
   for (json& c : o["children"])
     if (f(c)) {
       KeepObjects(c, f);
-      kept.push_back(c);
+      kept.PushBack(c);
     }
-  o["children"] = kept;
+  o["children"] = std::move(kept);
 }
 
 bool HasComponent(const json& o, const char* type) {
-  if (o.contains("components"))
+  if (o.Contains("components"))
     for (const json& c : o["components"])
-      if (c.value("type", "") == type) return true;
+      if (c.TextOr("type", "") == type) return true;
   return false;
 }
 
@@ -97,57 +102,57 @@ std::string MakeHeldCrowdContent(const std::string& from, const HeldCrowdOptions
   }
   const fs::path to = MakeTempDir("bench_game_play_content");
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  json level = ReadJson(to / "Resources/Levels" / (levelName + ".json"));
+  json level = ReadFile(to / "Resources/Levels" / (levelName + ".json"));
   KeepObjects(level, [&](json& obj) {
     if (HasComponent(obj, "EnemySpawnCountChanger")) return false;
-    if (obj.contains("components"))
+    if (obj.Contains("components"))
       for (json& c : obj["components"])
-        if (c.value("type", "") == "EnemySpawnerController") {
-          for (json& range : c["enemyCountsInChase"]) range = json::array({o.crowd, o.crowd});
+        if (c.TextOr("type", "") == "EnemySpawnerController") {
+          for (json& range : c["enemyCountsInChase"]) range = json::Array({o.crowd, o.crowd});
           for (json& delay : c["enemySpawnDelays"]) delay = 0.0;
         }
     return true;
   });
-  WriteJson(to / "Resources/Levels/Level1.json", level);
+  WriteFile(to / "Resources/Levels/Level1.json", level);
 
   // A player who reaches that level has bought upgrades: the starting power and width they give.
-  json player = ReadJson(to / "Resources/Templates/Player.json");
+  json player = ReadFile(to / "Resources/Templates/Player.json");
   float runnerSpeed = 0;
   ForEachComponent(player, [&](json& c) {
-    const std::string type = c.value("type", "");
+    const std::string_view type = c.TextOr("type", "");
     if (type == "PlayerShootingController") {
       c["startingPower"] = o.power;
       c["startingWidth"] = o.width;
     }
-    if (type == "PlayerMovementController" && c.contains("defaultMovementSpeed"))
-      runnerSpeed = c["defaultMovementSpeed"][1].get<float>();
+    if (type == "PlayerMovementController" && c.Contains("defaultMovementSpeed"))
+      runnerSpeed = c["defaultMovementSpeed"][1].AsFloat();
   });
-  WriteJson(to / "Resources/Templates/Player.json", player);
+  WriteFile(to / "Resources/Templates/Player.json", player);
 
-  json enemy = ReadJson(to / "Resources/Templates/Enemy.json");
+  json enemy = ReadFile(to / "Resources/Templates/Enemy.json");
   ForEachComponent(enemy, [&](json& c) {
-    if (c.value("type", "") != "EnemyController" || !c.contains("layerDistances") || !c.contains("layerSpeeds")) return;
+    if (c.TextOr("type", "") != "EnemyController" || !c.Contains("layerDistances") || !c.Contains("layerSpeeds")) return;
     const json& distances = c["layerDistances"];
     json& speeds = c["layerSpeeds"];
     size_t nearest = 0;
     for (size_t i = 1; i < distances.size() && i < speeds.size(); ++i)
-      if (distances[i].get<float>() < distances[nearest].get<float>()) nearest = i;
-    if (nearest < speeds.size()) speeds[nearest] = json::array({runnerSpeed * kNearSpeedLow, runnerSpeed * kNearSpeedHigh});
+      if (distances[i].AsFloat() < distances[nearest].AsFloat()) nearest = i;
+    if (nearest < speeds.size()) speeds[nearest] = json::Array({runnerSpeed * kNearSpeedLow, runnerSpeed * kNearSpeedHigh});
   });
-  WriteJson(to / "Resources/Templates/Enemy.json", enemy);
+  WriteFile(to / "Resources/Templates/Enemy.json", enemy);
 
-  json scene = ReadJson(to / "scene.json");
+  json scene = ReadFile(to / "scene.json");
   const int enemies = o.crowd * kEnemiesPerHeldEnemy + kEnemiesForKills;
   const int tweens = o.crowd * kTweensPerHeldEnemy + kTweensBesideTheCrowd;
   ForEachComponent(scene, [&](json& c) {
-    const std::string type = c.value("type", "");
+    const std::string_view type = c.TextOr("type", "");
     if (type == "LevelManager") c["levelCount"] = 1;
     if (type == "ObjectPooler")
       for (json& pool : c["pools"])
-        if (pool.value("tag", "") == "Enemy") pool["size"] = std::max(pool.value("size", 0), enemies);
-    if (type == "TweenSettings") c["capacity"] = std::max(c.value("capacity", 0), tweens);
+        if (pool.TextOr("tag", "") == "Enemy") pool["size"] = std::max(int(pool.NumberOr("size", 0)), enemies);
+    if (type == "TweenSettings") c["capacity"] = std::max(int(c.NumberOr("capacity", 0)), tweens);
   });
-  WriteJson(to / "scene.json", scene);
+  WriteFile(to / "scene.json", scene);
   return to.string();
 }
 

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "engine/content/Resources.h"
+#include "engine/core/Json.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 namespace eng {
 
 namespace {
-
-using Json = nlohmann::json;
 
 constexpr float kShortestClip = 1e-4f;
 
@@ -22,40 +21,39 @@ struct ControllerCache : RuntimePart {
 };
 
 bool ReadVec3(const Json& v, Vec3& out) {
-  if (!v.is_array() || v.size() != 3) return false;
+  if (!v.IsArray() || v.size() != 3) return false;
   for (int i = 0; i < 3; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    if (!v[i].IsNumber()) return false;
+    out[i] = v[i].AsFloat();
   }
   return true;
 }
 
 bool ReadNumber(const Json& o, const char* key, float& out, std::string& err) {
-  if (!o.contains(key)) return true;
+  if (!o.Contains(key)) return true;
   const Json& v = o[key];
-  if (!v.is_number() || !std::isfinite(v.get<double>())) {
+  if (!v.IsNumber() || !std::isfinite(v.AsDouble())) {
     err = std::string("\"") + key + "\" must be a number";
     return false;
   }
-  out = v.get<float>();
+  out = v.AsFloat();
   return true;
 }
 
-// A text field: left as it is where missing, an error where it is not text. Checked here, not
-// left to the JSON library's type errors: the browser build cannot catch those.
+// A text field: left as it is where missing, an error where it is not text.
 bool ReadText(const Json& o, const char* key, std::string& out, std::string& err) {
-  const auto it = o.find(key);
-  if (it == o.end()) return true;
-  if (!it->is_string()) {
+  const Json* it = o.Find(key);
+  if (!it) return true;
+  if (!it->IsString()) {
     err = std::string("\"") + key + "\" must be text";
     return false;
   }
-  out = it->get<std::string>();
+  out = it->AsString();
   return true;
 }
 
 std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c, std::string& err) {
-  if (!c.is_object()) {
+  if (!c.IsObject()) {
     err = "clip \"" + name + "\" must be an object";
     return nullptr;
   }
@@ -63,15 +61,15 @@ std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c,
   clip->name = name;
   if (!ReadNumber(c, "length", clip->length, err)) return err = "clip \"" + name + "\": " + err, nullptr;
   if (!(clip->length >= kShortestClip)) clip->length = kShortestClip;
-  if (c.contains("loop")) {
-    if (!c["loop"].is_boolean()) return err = "clip \"" + name + "\": \"loop\" must be true or false", nullptr;
-    clip->loop = c["loop"].get<bool>();
+  if (c.Contains("loop")) {
+    if (!c["loop"].IsBool()) return err = "clip \"" + name + "\": \"loop\" must be true or false", nullptr;
+    clip->loop = c["loop"].AsBool();
   }
-  if (c.contains("curves")) {
-    if (!c["curves"].is_array()) return err = "clip \"" + name + "\": \"curves\" must be a list", nullptr;
+  if (c.Contains("curves")) {
+    if (!c["curves"].IsArray()) return err = "clip \"" + name + "\": \"curves\" must be a list", nullptr;
     for (const Json& cv : c["curves"]) {
       AnimationCurve curve;
-      if (!cv.is_object()) return err = "clip \"" + name + "\": a curve must be an object", nullptr;
+      if (!cv.IsObject()) return err = "clip \"" + name + "\": a curve must be an object", nullptr;
       std::string prop;
       if (!ReadText(cv, "path", curve.path, err) || !ReadText(cv, "property", prop, err))
         return err = "clip \"" + name + "\": " + err, nullptr;
@@ -79,14 +77,14 @@ std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c,
       else if (prop == "rotation") curve.property = AnimatedProperty::LocalRotation;
       else if (prop == "scale") curve.property = AnimatedProperty::LocalScale;
       else return err = "clip \"" + name + "\": unknown curve property \"" + prop + "\"", nullptr;
-      if (!cv.contains("keys") || !cv["keys"].is_array() || cv["keys"].empty())
+      if (!cv.Contains("keys") || !cv["keys"].IsArray() || cv["keys"].empty())
         return err = "clip \"" + name + "\": a curve needs a list of keys", nullptr;
       for (const Json& k : cv["keys"]) {
         Keyframe key;
-        if (!k.is_object() || !k.contains("t") || !k["t"].is_number() ||
-            !k.contains("value") || !ReadVec3(k["value"], key.value))
+        if (!k.IsObject() || !k.Contains("t") || !k["t"].IsNumber() ||
+            !k.Contains("value") || !ReadVec3(k["value"], key.value))
           return err = "clip \"" + name + "\": a key needs \"t\" and a \"value\" of three numbers", nullptr;
-        key.time = k["t"].get<float>();
+        key.time = k["t"].AsFloat();
         curve.keys.push_back(key);
       }
       std::stable_sort(curve.keys.begin(), curve.keys.end(),
@@ -95,15 +93,15 @@ std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c,
       clip->curves.push_back(std::move(curve));
     }
   }
-  if (c.contains("events")) {
-    if (!c["events"].is_array()) return err = "clip \"" + name + "\": \"events\" must be a list", nullptr;
+  if (c.Contains("events")) {
+    if (!c["events"].IsArray()) return err = "clip \"" + name + "\": \"events\" must be a list", nullptr;
     for (const Json& e : c["events"]) {
-      if (!e.is_object() || !e.contains("time") || !e["time"].is_number() ||
-          !e.contains("method") || !e["method"].is_string())
+      if (!e.IsObject() || !e.Contains("time") || !e["time"].IsNumber() ||
+          !e.Contains("method") || !e["method"].IsString())
         return err = "clip \"" + name + "\": an event needs a \"time\" and a \"method\"", nullptr;
       // Events outside the clip would never fire; keep them at its ends.
-      float t = std::clamp(e["time"].get<float>(), 0.0f, clip->length);
-      clip->events.push_back({t, e["method"].get<std::string>()});
+      float t = std::clamp(e["time"].AsFloat(), 0.0f, clip->length);
+      clip->events.push_back({t, e["method"].AsString()});
     }
     std::stable_sort(clip->events.begin(), clip->events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
@@ -118,9 +116,10 @@ std::shared_ptr<const AnimationClip> ClipByPath(const std::string& path, std::st
     err = "no clip named \"" + path + "\" in the file nor as a resource";
     return nullptr;
   }
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    err = "clip resource \"" + path + "\" is not valid JSON";
+  Json j;
+  JsonError fault;
+  if (!ReadJson(text, j, &fault)) {
+    err = "clip resource \"" + path + "\" is not valid JSON (" + fault.Text() + ")";
     return nullptr;
   }
   return ParseClip(path, j, err);
@@ -143,28 +142,34 @@ int AnimatorController::FindParameter(std::string_view n) const {
 namespace {
 
 std::shared_ptr<const AnimatorController> ParseController(std::string_view text, std::string& err) {
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  Json read;
+  JsonError fault;
+  if (!ReadJson(text, read, &fault)) {
+    err = "not valid JSON (" + fault.Text() + ")";
+    return nullptr;
+  }
+  const Json& j = read;
+  if (!j.IsObject()) {
     err = "not a JSON object";
     return nullptr;
   }
   auto c = std::make_shared<AnimatorController>();
 
-  if (j.contains("parameters")) {
-    if (!j["parameters"].is_array()) return err = "\"parameters\" must be a list", nullptr;
+  if (j.Contains("parameters")) {
+    if (!j["parameters"].IsArray()) return err = "\"parameters\" must be a list", nullptr;
     for (const Json& p : j["parameters"]) {
       AnimatorParameter param;
-      if (!p.is_object() || !p.contains("name") || !p["name"].is_string())
+      if (!p.IsObject() || !p.Contains("name") || !p["name"].IsString())
         return err = "a parameter needs a \"name\"", nullptr;
-      param.name = p["name"].get<std::string>();
+      param.name = p["name"].AsString();
       std::string type = "Bool";
       if (!ReadText(p, "type", type, err)) return err = "parameter \"" + param.name + "\": " + err, nullptr;
       if (type == "Bool") {
         param.type = AnimatorParameterType::Bool;
-        if (p.contains("default")) {
-          if (!p["default"].is_boolean())
+        if (p.Contains("default")) {
+          if (!p["default"].IsBool())
             return err = "parameter \"" + param.name + "\": a Bool default must be true or false", nullptr;
-          param.defaultBool = p["default"].get<bool>();
+          param.defaultBool = p["default"].AsBool();
         }
       } else if (type == "Float") {
         param.type = AnimatorParameterType::Float;
@@ -180,38 +185,38 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
   }
 
   std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
-  if (j.contains("clips")) {
-    if (!j["clips"].is_object()) return err = "\"clips\" must be an object of named clips", nullptr;
-    for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
-      auto clip = ParseClip(it.key(), it.value(), err);
+  if (j.Contains("clips")) {
+    if (!j["clips"].IsObject()) return err = "\"clips\" must be an object of named clips", nullptr;
+    for (const JsonMember& m : j["clips"].Members()) {
+      auto clip = ParseClip(m.key, m.value, err);
       if (!clip) return nullptr;
-      clips[it.key()] = std::move(clip);
+      clips[m.key] = std::move(clip);
     }
   }
 
-  if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty())
+  if (!j.Contains("layers") || !j["layers"].IsArray() || j["layers"].empty())
     return err = "\"layers\" must be a list of at least one layer", nullptr;
   for (const Json& l : j["layers"]) {
     AnimatorLayer layer;
-    if (!l.is_object()) return err = "a layer must be an object", nullptr;
+    if (!l.IsObject()) return err = "a layer must be an object", nullptr;
     layer.name = "Layer " + std::to_string(c->layers.size());
     if (!ReadText(l, "name", layer.name, err)) return err = "a layer's " + err, nullptr;
     const std::string where = "layer \"" + layer.name + "\": ";
     if (!ReadNumber(l, "weight", layer.defaultWeight, err)) return err = where + err, nullptr;
     layer.defaultWeight = std::clamp(layer.defaultWeight, 0.0f, 1.0f);
-    if (!l.contains("states") || !l["states"].is_array() || l["states"].empty())
+    if (!l.Contains("states") || !l["states"].IsArray() || l["states"].empty())
       return err = where + "\"states\" must be a list of at least one state", nullptr;
     for (const Json& s : l["states"]) {
       AnimatorState state;
-      if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+      if (!s.IsObject() || !s.Contains("name") || !s["name"].IsString())
         return err = where + "a state needs a \"name\"", nullptr;
-      state.name = s["name"].get<std::string>();
+      state.name = s["name"].AsString();
       if (layer.FindState(state.name) >= 0)
         return err = where + "state \"" + state.name + "\" is given twice", nullptr;
       if (!ReadNumber(s, "speed", state.speed, err)) return err = where + err, nullptr;
-      if (s.contains("clip")) {
-        if (!s["clip"].is_string()) return err = where + "a state's \"clip\" must be a name", nullptr;
-        const std::string clipName = s["clip"].get<std::string>();
+      if (s.Contains("clip")) {
+        if (!s["clip"].IsString()) return err = where + "a state's \"clip\" must be a name", nullptr;
+        const std::string clipName = s["clip"].AsString();
         auto found = clips.find(clipName);
         if (found != clips.end()) {
           state.clip = found->second;
@@ -237,11 +242,11 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
       layer.defaultState = layer.FindState(def);
       if (layer.defaultState < 0) return err = where + "no default state \"" + def + "\"", nullptr;
     }
-    if (l.contains("transitions")) {
-      if (!l["transitions"].is_array()) return err = where + "\"transitions\" must be a list", nullptr;
+    if (l.Contains("transitions")) {
+      if (!l["transitions"].IsArray()) return err = where + "\"transitions\" must be a list", nullptr;
       for (const Json& t : l["transitions"]) {
         AnimatorTransition tr;
-        if (!t.is_object()) return err = where + "a transition must be an object", nullptr;
+        if (!t.IsObject()) return err = where + "a transition must be an object", nullptr;
         std::string from = "Any", to;
         if (!ReadText(t, "from", from, err) || !ReadText(t, "to", to, err)) return err = where + err, nullptr;
         tr.from = from == "Any" ? -1 : layer.FindState(from);
@@ -249,19 +254,19 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
         if ((from != "Any" && tr.from < 0) || tr.to < 0)
           return err = where + "a transition from \"" + from + "\" to \"" + to + "\" names a state it lacks", nullptr;
         if (!ReadNumber(t, "exitTime", tr.exitTime, err)) return err = where + err, nullptr;
-        if (t.contains("conditions")) {
-          if (!t["conditions"].is_array()) return err = where + "\"conditions\" must be a list", nullptr;
+        if (t.Contains("conditions")) {
+          if (!t["conditions"].IsArray()) return err = where + "\"conditions\" must be a list", nullptr;
           for (const Json& cond : t["conditions"]) {
             AnimatorCondition ac;
             std::string pn;
-            if (cond.is_object() && !ReadText(cond, "parameter", pn, err)) return err = where + err, nullptr;
+            if (cond.IsObject() && !ReadText(cond, "parameter", pn, err)) return err = where + err, nullptr;
             ac.parameter = c->FindParameter(pn);
             if (ac.parameter < 0 ||
                 c->parameters[size_t(ac.parameter)].type != AnimatorParameterType::Bool)
               return err = where + "condition parameter \"" + pn + "\" is not a Bool parameter", nullptr;
-            if (cond.contains("is")) {
-              if (!cond["is"].is_boolean()) return err = where + "a condition's \"is\" must be true or false", nullptr;
-              ac.value = cond["is"].get<bool>();
+            if (cond.Contains("is")) {
+              if (!cond["is"].IsBool()) return err = where + "a condition's \"is\" must be true or false", nullptr;
+              ac.value = cond["is"].AsBool();
             }
             tr.conditions.push_back(ac);
           }
@@ -278,14 +283,7 @@ std::shared_ptr<const AnimatorController> ParseController(std::string_view text,
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view text,
                                                                    std::string& err) {
-  // Every value's type is checked as it is read; this is a last guard where the JSON library
-  // can throw (not in the browser build, where it cannot).
-  try {
-    return ParseController(text, err);
-  } catch (const nlohmann::json::exception& e) {
-    err = e.what();
-    return nullptr;
-  }
+  return ParseController(text, err);
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {

@@ -7,6 +7,7 @@
 #include "engine/content/Reflect.h"
 #include "engine/content/Resources.h"
 #include "engine/core/FileText.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
@@ -52,7 +53,7 @@ class Builder {
 
   GameObject* Build(const Json& node, Transform* parent, int depth = 0) {
     World& world = *ctx_.world;
-    if (!node.is_object()) {
+    if (!node.IsObject()) {
       ctx_.Error(parent ? parent->gameObject().path() : "", "", "expected an object");
       return nullptr;
     }
@@ -61,16 +62,16 @@ class Builder {
       return nullptr;
     }
     GameObject* o = nullptr;
-    if (auto it = node.find("template"); it != node.end()) {
+    if (const Json* it = node.Find("template")) {
       // A copy of another template, with its placement and name overridable here.
-      if (!it->is_string()) {
+      if (!it->IsString()) {
         ctx_.Error(parent ? parent->gameObject().path() : "", "template", "expected a template path");
         return nullptr;
       }
-      Prefab p = LoadPrefab(it->get<std::string>());
+      Prefab p = LoadPrefab(it->AsString());
       if (!p) {
         ctx_.Error(parent ? parent->gameObject().path() : "", "template",
-                   "no template at \"" + it->get<std::string>() + "\"");
+                   "no template at \"" + it->AsString() + "\"");
         return nullptr;
       }
       // A template inside itself would nest until the depth limit, an error at every level.
@@ -92,20 +93,20 @@ class Builder {
       if (!o) return nullptr;
     } else {
       std::string name = "Object";
-      if (auto n = node.find("name"); n != node.end()) {
-        if (n->is_string()) name = n->get<std::string>();
+      if (const Json* n = node.Find("name")) {
+        if (n->IsString()) name = n->AsString();
         else ctx_.Error(parent ? parent->gameObject().path() : "", "name", "expected a string");
       }
       o = world.CreateObject(name, parent);
     }
     ReadObjectFields(node, *o);
-    if (auto comps = node.find("components"); comps != node.end()) {
-      if (!comps->is_array()) ctx_.Error(o->path(), "components", "expected a list");
+    if (const Json* comps = node.Find("components")) {
+      if (!comps->IsArray()) ctx_.Error(o->path(), "components", "expected a list");
       else
         for (const Json& c : *comps) BuildComponent(c, *o);
     }
-    if (auto kids = node.find("children"); kids != node.end()) {
-      if (!kids->is_array()) ctx_.Error(o->path(), "children", "expected a list");
+    if (const Json* kids = node.Find("children")) {
+      if (!kids->IsArray()) ctx_.Error(o->path(), "children", "expected a list");
       else
         for (const Json& k : *kids) Build(k, &o->transform(), depth + 1);
     }
@@ -148,12 +149,13 @@ class Builder {
  private:
   void ReadObjectFields(const Json& node, GameObject& o) {
     Transform& t = o.transform();
-    for (auto it = node.begin(); it != node.end(); ++it) {
-      const std::string& key = it.key();
+    for (const JsonMember& m : node.Members()) {
+      const std::string& key = m.key;
+      const Json* it = &m.value;
       std::string err;
       bool ok = true;
       if (key == "name" || key == "template" || key == "components" || key == "children") {
-        if (key == "name" && it->is_string()) o.SetName(it->get<std::string>());
+        if (key == "name" && it->IsString()) o.SetName(it->AsString());
         continue;
       } else if (key == "tag") {
         std::string tag;
@@ -186,16 +188,16 @@ class Builder {
   }
 
   void BuildComponent(const Json& node, GameObject& o) {
-    if (!node.is_object()) {
+    if (!node.IsObject()) {
       ctx_.Error(o.path(), "components", "expected an object");
       return;
     }
-    auto tn = node.find("type");
-    if (tn == node.end() || !tn->is_string()) {
+    const Json* tn = node.Find("type");
+    if (!tn || !tn->IsString()) {
       ctx_.Error(o.path(), "components", "a component without a \"type\"");
       return;
     }
-    const std::string typeName = tn->get<std::string>();
+    const std::string typeName = tn->AsString();
     const TypeInfo* ti = TypeRegistry::Get().Find(typeName);
     if (!ti || !ti->create) {
       ctx_.Error(o.path(), typeName, "unknown component type");
@@ -205,11 +207,12 @@ class Builder {
     Component* c = o.AddComponent(ti->create());
     built_.push_back({c, ctx_.file});
     ctx_.object = &o;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-      const std::string& key = it.key();
+    for (const JsonMember& m : node.Members()) {
+      const std::string& key = m.key;
+      const Json* it = &m.value;
       if (key == "type" || key == "comment" || key.rfind("//", 0) == 0) continue;
       if (key == "enabled") {
-        if (it->is_boolean()) c->SetEnabled(it->get<bool>());
+        if (it->IsBool()) c->SetEnabled(it->AsBool());
         else ctx_.Error(o.path(), typeName + ".enabled", "expected true or false");
         continue;
       }
@@ -297,8 +300,10 @@ Prefab LoadPrefab(const std::string& resourcesPath) {
   auto data = std::make_shared<PrefabData>();
   data->path = resourcesPath;
   data->file = "Resources/" + resourcesPath + ".json";
-  data->root = Json::parse(text, nullptr, false);
-  if (data->root.is_discarded() || !data->root.is_object()) {
+  JsonError fault;
+  if (!ReadJson(text, data->root, &fault)) {
+    Log(LogLevel::Error, "content error: " + data->file + ": (root): not valid JSON (" + fault.Text() + ")");
+  } else if (!data->root.IsObject()) {
     Log(LogLevel::Error, "content error: " + data->file + ": (root): not a JSON object");
   } else {
     result.data = data;
@@ -312,16 +317,16 @@ namespace detail {
 bool ReadRecord(const std::type_info& type, void* object, const Json& v, LoadContext& ctx, std::string& err) {
   const TypeInfo* ti = TypeRegistry::Get().Find(std::type_index(type));
   if (!ti) return err = "record type not registered", false;
-  if (!v.is_object()) return err = "expected an object", false;
+  if (!v.IsObject()) return err = "expected an object", false;
   std::string problems;
-  for (auto it = v.begin(); it != v.end(); ++it) {
-    if (it.key() == "comment") continue;
-    const FieldInfo* f = ti->FindField(it.key());
+  for (const JsonMember& m : v.Members()) {
+    if (m.key == "comment") continue;
+    const FieldInfo* f = ti->FindField(m.key);
     std::string e;
     if (!f) e = "unknown field";
-    else if (f->Read(object, *it, ctx, e)) continue;
+    else if (f->Read(object, m.value, ctx, e)) continue;
     if (!problems.empty()) problems += "; ";
-    problems += it.key() + ": " + e;
+    problems += m.key + ": " + e;
   }
   if (problems.empty()) return true;
   err = problems;
@@ -329,13 +334,13 @@ bool ReadRecord(const std::type_info& type, void* object, const Json& v, LoadCon
 }
 
 bool ReadFloats(const Json& v, float* out, int n, std::string& err) {
-  if (!v.is_array() || int(v.size()) != n) {
+  if (!v.IsArray() || int(v.size()) != n) {
     err = "expected a list of " + std::to_string(n) + " numbers";
     return false;
   }
   for (int i = 0; i < n; ++i)
-    if (!v[size_t(i)].is_number()) return err = "expected a list of " + std::to_string(n) + " numbers", false;
-  for (int i = 0; i < n; ++i) out[i] = v[size_t(i)].get<float>();
+    if (!v[size_t(i)].IsNumber()) return err = "expected a list of " + std::to_string(n) + " numbers", false;
+  for (int i = 0; i < n; ++i) out[i] = v[size_t(i)].AsFloat();
   return true;
 }
 
@@ -347,8 +352,8 @@ static int HexDigit(char c) {
 }
 
 bool ReadColor(const Json& v, Color& out, std::string& err) {
-  if (v.is_string()) {
-    std::string s = v.get<std::string>();
+  if (v.IsString()) {
+    std::string s = v.AsString();
     if (!s.empty() && s[0] == '#') s.erase(0, 1);
     if (s.size() != 6 && s.size() != 8) return err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"", false;
     float ch[4] = {1, 1, 1, 1};
@@ -360,7 +365,7 @@ bool ReadColor(const Json& v, Color& out, std::string& err) {
     out = {ch[0], ch[1], ch[2], ch[3]};
     return true;
   }
-  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+  if (v.IsArray() && (v.size() == 3 || v.size() == 4)) {
     float ch[4] = {1, 1, 1, 1};
     if (!ReadFloats(v, ch, int(v.size()), err)) return false;
     out = {ch[0], ch[1], ch[2], ch[3]};
@@ -377,16 +382,16 @@ std::string NumberText(double v) {
 }
 
 bool ReadEnum(const Json& v, int& out, const char* const* names, size_t count, std::string& err) {
-  if (v.is_string()) {
+  if (v.IsString()) {
     for (size_t i = 0; i < count; ++i)
-      if (v.get<std::string>() == names[i]) {
+      if (v.AsString() == names[i]) {
         out = int(i);
         return true;
       }
-  } else if (v.is_number_integer()) {
-    int i = v.get<int>();
-    if (i >= 0 && size_t(i) < count) {
-      out = i;
+  } else if (v.IsInteger()) {
+    const int64_t i = v.AsInt64();
+    if (i >= 0 && uint64_t(i) < count) {
+      out = int(i);
       return true;
     }
   }
@@ -396,19 +401,19 @@ bool ReadEnum(const Json& v, int& out, const char* const* names, size_t count, s
 }
 
 bool ReadMethodArgument(const Json& v, MethodArgument& out, std::string& err) {
-  if (v.is_boolean()) {
-    out = MethodArgument::Bool(v.get<bool>());
-  } else if (v.is_number_integer()) {
-    const auto i = v.get<int64_t>();
+  if (v.IsBool()) {
+    out = MethodArgument::Bool(v.AsBool());
+  } else if (v.IsInteger()) {
+    const int64_t i = v.AsInt64();
     if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
       return err = "expected an integer in range", false;
     out = MethodArgument::Int(int(i));
-  } else if (v.is_number()) {
-    const double d = v.get<double>();
+  } else if (v.IsNumber()) {
+    const double d = v.AsDouble();
     if (!std::isfinite(float(d))) return err = "expected a finite number", false;
     out = MethodArgument::Float(float(d));
-  } else if (v.is_string()) {
-    out = MethodArgument::Text(v.get<std::string>());
+  } else if (v.IsString()) {
+    out = MethodArgument::Text(v.AsString());
   } else {
     return err = "expected one argument: true or false, a number or a text", false;
   }
@@ -417,13 +422,13 @@ bool ReadMethodArgument(const Json& v, MethodArgument& out, std::string& err) {
 
 void AddReference(LoadContext& ctx, const Json& v, bool (*apply)(void*, GameObject*, std::string&), void* slot,
                   bool& ok, std::string& err) {
-  if (v.is_null()) return;  // explicitly none
-  if (!v.is_string()) {
+  if (v.IsNull()) return;  // explicitly none
+  if (!v.IsString()) {
     ok = false;
     err = "expected a path to an object";
     return;
   }
-  ctx.fixups.push_back({ctx.object, v.get<std::string>(),
+  ctx.fixups.push_back({ctx.object, v.AsString(),
                         (ctx.object ? ctx.object->path() : std::string()) + ": " + ctx.fieldPath,
                         apply, slot});
 }
@@ -477,20 +482,21 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent, Vec3 worldPosit
 }
 
 int LoadSceneText(World& world, const std::string& text, const std::string& file) {
-  Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    Log(LogLevel::Error, "content error: " + file + ": (root): not valid JSON");
+  Json root;
+  JsonError fault;
+  if (!ReadJson(text, root, &fault)) {
+    Log(LogLevel::Error, "content error: " + file + ": (root): not valid JSON (" + fault.Text() + ")");
     return -1;
   }
   const Json* list = &root;
   Json wrapped;
-  if (root.is_object() && root.contains("objects")) {
-    list = &root["objects"];
-  } else if (root.is_object()) {
-    wrapped = Json::array({root});
+  if (const Json* objects = root.Find("objects")) {
+    list = objects;
+  } else if (root.IsObject()) {
+    wrapped = Json::Array({root});
     list = &wrapped;
   }
-  if (!list->is_array()) {
+  if (!list->IsArray()) {
     Log(LogLevel::Error, "content error: " + file + ": (root): expected an object or {\"objects\": [...]}");
     return -1;
   }

@@ -1,7 +1,8 @@
 #pragma once
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "engine/core/Json.h"
 
 namespace eng {
 
@@ -10,7 +11,7 @@ namespace eng {
 struct PrefabData {
   std::string path;  // resources path, "Levels/Level3"
   std::string file;  // file it came from, for error lines
-  nlohmann::json root;
+  Json root;
 };
 
 // A field that names a template by its resources path ("Templates/Smasher").

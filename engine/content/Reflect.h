@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -15,14 +14,13 @@
 #include "engine/content/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
 
 namespace eng {
-
-using Json = nlohmann::json;
 
 // Specialise to give an enum's names in value order: {"TapToPlay", "DragToPlay"}.
 template <class E>
@@ -94,8 +92,8 @@ bool SetReference(void* slot, GameObject* o, std::string& e) {
 template <class M>
 bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
   if constexpr (std::is_same_v<M, bool>) {
-    if (!v.is_boolean()) return err = "expected true or false", false;
-    out = v.get<bool>();
+    if (!v.IsBool()) return err = "expected true or false", false;
+    out = v.AsBool();
     return true;
   } else if constexpr (std::is_enum_v<M>) {
     if constexpr (HasEnumNames<M>::value) {
@@ -104,25 +102,25 @@ bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
       out = static_cast<M>(i);
       return true;
     } else {
-      if (!v.is_number_integer()) return err = "expected an integer", false;
-      out = static_cast<M>(v.get<int>());
+      if (!v.IsInteger()) return err = "expected an integer", false;
+      out = static_cast<M>(v.AsInt());
       return true;
     }
   } else if constexpr (std::is_integral_v<M>) {
-    if (!v.is_number()) return err = "expected an integer", false;
-    double d = v.get<double>();
+    if (!v.IsNumber()) return err = "expected an integer", false;
+    double d = v.AsDouble();
     if (d != std::floor(d) || d < double(std::numeric_limits<M>::min()) ||
         d > double(std::numeric_limits<M>::max()))
       return err = "expected an integer in range", false;
     out = static_cast<M>(d);
     return true;
   } else if constexpr (std::is_floating_point_v<M>) {
-    if (!v.is_number()) return err = "expected a number", false;
-    out = static_cast<M>(v.get<double>());
+    if (!v.IsNumber()) return err = "expected a number", false;
+    out = static_cast<M>(v.AsDouble());
     return true;
   } else if constexpr (std::is_same_v<M, std::string>) {
-    if (!v.is_string()) return err = "expected a string", false;
-    out = v.get<std::string>();
+    if (!v.IsString()) return err = "expected a string", false;
+    out = v.AsString();
     return true;
   } else if constexpr (std::is_same_v<M, MethodArgument>) {
     return ReadMethodArgument(v, out, err);
@@ -138,9 +136,9 @@ bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
     out = Quat::Euler(e);
     return true;
   } else if constexpr (std::is_same_v<M, Prefab>) {
-    if (!v.is_string()) return err = "expected a template path", false;
-    out = LoadPrefab(v.get<std::string>());
-    if (!out) return err = "no template at \"" + v.get<std::string>() + "\"", false;
+    if (!v.IsString()) return err = "expected a template path", false;
+    out = LoadPrefab(v.AsString());
+    if (!out) return err = "no template at \"" + v.AsString() + "\"", false;
     return true;
   } else if constexpr (std::is_pointer_v<M> &&
                        (std::is_same_v<M, GameObject*> || std::is_same_v<M, Transform*> ||
@@ -155,7 +153,7 @@ bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
     AddReference(ctx, v, &SetReference<M, std::remove_pointer_t<decltype(out.get())>>, &out, ok, err);
     return ok;
   } else if constexpr (IsVector<M>::value) {
-    if (!v.is_array()) return err = "expected a list", false;
+    if (!v.IsArray()) return err = "expected a list", false;
     out.clear();
     out.resize(v.size());  // sized first: references keep pointing at stable elements
     for (size_t i = 0; i < v.size(); ++i) {

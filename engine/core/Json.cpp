@@ -18,6 +18,13 @@ const std::vector<JsonMember>& NoMembers() {
 
 bool KeyBefore(const JsonMember& m, std::string_view key) { return std::string_view(m.key) < key; }
 
+// Where writes go that have no place in a value (a member of a text, an item past the end).
+Json& Scratch() {
+  static thread_local Json scratch;
+  scratch = Json();
+  return scratch;
+}
+
 }  // namespace
 
 Json::Json(const char* s) : Json(std::string_view(s ? s : "")) {}
@@ -150,6 +157,11 @@ const Json& Json::operator[](size_t i) const {
   return (*value_.a)[i];
 }
 
+Json& Json::Item(size_t i) {
+  if (type_ != Type::Array || i >= value_.a->size()) return Scratch();
+  return (*value_.a)[i];
+}
+
 void Json::PushBack(Json item) {
   if (type_ == Type::Null) *this = Array();
   if (type_ == Type::Array) value_.a->push_back(std::move(item));
@@ -162,6 +174,21 @@ const Json* Json::Find(std::string_view key) const {
   return it != m.end() && it->key == key ? &it->value : nullptr;
 }
 
+std::string_view Json::TextOr(std::string_view key, std::string_view fallback) const {
+  const Json* v = Find(key);
+  return v && v->IsString() ? std::string_view(v->AsString()) : fallback;
+}
+
+double Json::NumberOr(std::string_view key, double fallback) const {
+  const Json* v = Find(key);
+  return v && v->IsNumber() ? v->AsDouble() : fallback;
+}
+
+bool Json::BoolOr(std::string_view key, bool fallback) const {
+  const Json* v = Find(key);
+  return v && v->IsBool() ? v->AsBool() : fallback;
+}
+
 const Json& Json::operator[](std::string_view key) const {
   const Json* v = Find(key);
   return v ? *v : NullValue();
@@ -169,12 +196,7 @@ const Json& Json::operator[](std::string_view key) const {
 
 Json& Json::operator[](std::string_view key) {
   if (type_ == Type::Null) *this = Object();
-  if (type_ != Type::Object) {
-    // Not an object: the write goes to a scratch value, as a member of nothing.
-    static thread_local Json scratch;
-    scratch = Json();
-    return scratch;
-  }
+  if (type_ != Type::Object) return Scratch();
   auto& m = *value_.o;
   auto it = std::lower_bound(m.begin(), m.end(), key, KeyBefore);
   if (it == m.end() || it->key != key) it = m.insert(it, JsonMember{std::string(key), Json()});
@@ -192,6 +214,8 @@ bool Json::Erase(std::string_view key) {
 
 const Json* Json::begin() const { return type_ == Type::Array ? value_.a->data() : nullptr; }
 const Json* Json::end() const { return type_ == Type::Array ? value_.a->data() + value_.a->size() : nullptr; }
+Json* Json::begin() { return type_ == Type::Array ? value_.a->data() : nullptr; }
+Json* Json::end() { return type_ == Type::Array ? value_.a->data() + value_.a->size() : nullptr; }
 
 const std::vector<JsonMember>& Json::Members() const { return type_ == Type::Object ? *value_.o : NoMembers(); }
 

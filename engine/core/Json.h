@@ -81,10 +81,11 @@ class Json {
   const Json& operator[](T i) const {
     return (*this)[size_t(i)];
   }
-  // The same on a value that is not const (so that v[0] does not read as a member name).
+  // A list item to change; out of range (or not a list), a scratch value that is no item.
+  // (Also keeps v[0] on a value that is not const from reading as a member name.)
   template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-  const Json& operator[](T i) {
-    return std::as_const(*this)[size_t(i)];
+  Json& operator[](T i) {
+    return Item(size_t(i));
   }
   // Appends to a list (a null value becomes one first).
   void PushBack(Json item);
@@ -92,6 +93,10 @@ class Json {
   // Object members: the value of `key`, or nullptr where there is none (or this is no object).
   const Json* Find(std::string_view key) const;
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+  // A member's value where it is there with that type, else `fallback`.
+  std::string_view TextOr(std::string_view key, std::string_view fallback) const;
+  double NumberOr(std::string_view key, double fallback) const;
+  bool BoolOr(std::string_view key, bool fallback) const;
   // The value of `key`, null where there is none.
   const Json& operator[](std::string_view key) const;
   const Json& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
@@ -104,6 +109,8 @@ class Json {
   // A list's items; empty for every other value.
   const Json* begin() const;
   const Json* end() const;
+  Json* begin();
+  Json* end();
   // An object's members, ordered by key; empty for every other value.
   const std::vector<JsonMember>& Members() const;
 
@@ -117,6 +124,7 @@ class Json {
 
  private:
   void Release();
+  Json& Item(size_t i);
   void SetInteger(int64_t v) {
     type_ = Type::Integer;
     value_.i = v;

@@ -8,6 +8,60 @@
 #include "engine/core/Utf8.h"
 
 namespace eng {
+namespace {
+
+// The significant digits of `text` ("d.ddde+XX", as printf's %e writes), and its exponent.
+int DigitsOf(const char* text, char* digits, int& exponent) {
+  int k = 0;
+  const char* p = text;
+  for (; *p && *p != 'e'; ++p)
+    if (*p != '.') digits[k++] = *p;
+  exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  return k;
+}
+
+// The fewest significant digits that read back as v (> 0): printf rounds correctly, so the
+// first precision that survives strtod is the shortest. Where v lies exactly halfway between
+// two such texts, printf takes the even one; the upper one is taken instead, as state files
+// have always been written, so the same play writes the same file.
+int ShortestDigits(double v, char* digits, int& exponent) {
+  char buf[40];
+  int k = 0;
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+    if (std::strtod(buf, nullptr) == v) {
+      k = precision;
+      break;
+    }
+  }
+  DigitsOf(buf, digits, exponent);
+  // Halfway: the exact value has one digit more, a 5 (doubles have at most 767 digits).
+  std::snprintf(buf, sizeof buf, "%.*e", k, v);
+  if (std::strchr(buf, 'e')[-1] != '5') return k;
+  char exact[800];
+  std::snprintf(exact, sizeof exact, "%.*e", 770, v);
+  char all[780];
+  int exactExponent = 0;
+  const int n = DigitsOf(exact, all, exactExponent);
+  if (exactExponent != exponent || n <= k || all[k] != '5') return k;
+  for (int i = k + 1; i < n; ++i)
+    if (all[i] != '0') return k;
+  if (std::memcmp(all, digits, size_t(k)) != 0) return k;  // printf already went up
+  char up[20];
+  std::memcpy(up, digits, size_t(k));
+  int i = k - 1;
+  while (i >= 0 && up[i] == '9') up[i--] = '0';
+  if (i < 0) return k;  // 9.99..95: a carry into a new digit; keep printf's text
+  ++up[i];
+  std::snprintf(buf, sizeof buf, "%c.%.*se%d", up[0], k - 1, up + 1, exponent);
+  if (std::strtod(buf, nullptr) != v) return k;
+  int kept = k;
+  while (kept > 1 && up[kept - 1] == '0') --kept;
+  std::memcpy(digits, up, size_t(kept));
+  return kept;
+}
+
+}  // namespace
 
 void AppendJsonFloat(std::string& out, double v) {
   if (!std::isfinite(v)) {
@@ -22,20 +76,9 @@ void AppendJsonFloat(std::string& out, double v) {
     out += "0.0";
     return;
   }
-  // The fewest significant digits that read back as v: printf rounds correctly, so the first
-  // precision that survives strtod is the shortest.
-  char buf[40];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  // buf is "d.ddde+XX": the digits, and where the point goes.
   char digits[20];
-  int k = 0;
-  const char* p = buf;
-  for (; *p && *p != 'e'; ++p)
-    if (*p != '.') digits[k++] = *p;
-  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  int exponent = 0;
+  const int k = ShortestDigits(v, digits, exponent);
   const int n = exponent + 1;  // digits before the point
   // Plain notation from 0.0001 up to 15 digits before the point, else an exponent.
   if (k <= n && n <= 15) {

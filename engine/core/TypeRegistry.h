@@ -3,7 +3,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -15,6 +14,7 @@
 namespace eng {
 
 class Component;
+class Json;
 struct LoadContext;
 
 // One field that content files can set. `object` is the address of the component or record
@@ -22,7 +22,7 @@ struct LoadContext;
 struct FieldInfo {
   std::string name;
   virtual ~FieldInfo() = default;
-  virtual bool Read(void* object, const nlohmann::json& value, LoadContext& ctx,
+  virtual bool Read(void* object, const Json& value, LoadContext& ctx,
                     std::string& error) const = 0;
 };
 

@@ -1,6 +1,7 @@
 // Any text as content: loaded as a scene file, then copied as a template into the same world,
 // then one frame is run and the world is torn down. The loader must turn every fault into
-// error lines: no crash, no sanitizer report, no leak.
+// error lines: no crash, no sanitizer report, no leak. Text that reads as JSON must also read
+// back the same from what the writer makes of it, compact and indented.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
 #include "engine/content/Resources.h"
+#include "engine/core/JsonRead.h"
+#include "engine/core/JsonWrite.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDirectory.h"
@@ -50,10 +53,20 @@ const std::string& InputFile() {
   return path;
 }
 
+void CheckWrittenReadsBack(const std::string& text) {
+  eng::Json value;
+  if (!eng::ReadJson(text, value)) return;
+  for (int indent : {-1, 2}) {
+    eng::Json back;
+    if (!eng::ReadJson(eng::WriteJson(value, indent), back) || !(back == value)) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  CheckWrittenReadsBack(text);
   {
     std::ofstream out(InputFile(), std::ios::binary | std::ios::trunc);
     out << text;

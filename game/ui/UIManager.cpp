@@ -25,9 +25,9 @@ namespace {
 // An easing field read from its name.
 struct EasingField final : eng::FieldInfo {
   eng::Easing UIManager::*member = nullptr;
-  bool Read(void* object, const nlohmann::json& value, eng::LoadContext&, std::string& error) const override {
+  bool Read(void* object, const eng::Json& value, eng::LoadContext&, std::string& error) const override {
     eng::Easing easing{};
-    if (!value.is_string() || !eng::EasingFromName(value.get<std::string>(), easing)) {
+    if (!value.IsString() || !eng::EasingFromName(value.AsString(), easing)) {
       error = "expected the name of an easing, such as \"InBack\"";
       return false;
     }

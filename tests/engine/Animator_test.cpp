@@ -248,8 +248,7 @@ TEST(AnimatorControllerData, MalformedControllersGiveOneErrorAndNoController) {
       {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]}]})", "\"B\""},
       {R"({"parameters": [{"name": "s", "type": "Bool"}],
           "layers": [{"states": [{"name": "A", "speedParameter": "s"}]}]})", "not a Float"},
-      // Wrongly typed text fields: an error each, never the JSON library's exception (which
-      // the browser build cannot catch).
+      // Wrongly typed text fields: an error each, and the load goes on.
       {R"({"layers": [{"name": 3, "states": [{"name": "A"}]}]})", "a layer's \"name\" must be text"},
       {R"({"parameters": [{"name": "p", "type": 2}], "layers": [{"states": [{"name": "A"}]}]})", "\"type\" must be text"},
       {R"({"layers": [{"defaultState": [], "states": [{"name": "A"}]}]})", "\"defaultState\" must be text"},

@@ -189,6 +189,9 @@ TEST(Json, NumbersKeepTheirKindAndReadBackExactly) {
       // A float the game stores, widened to double: all its digits, read back the same.
       {double(0.1f), "0.10000000149011612"},
       {double(-12.345f), "-12.345000267028809"},
+      // Exactly halfway between two shortest texts (…562 and …563): the upper one, always.
+      {783.82623291015625, "783.8262329101563"},
+      {-0.125, "-0.125"},
   };
   for (const FloatCase& c : floats) {
     const std::string text = eng::WriteJson(Json(c.value));

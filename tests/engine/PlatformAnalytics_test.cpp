@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileAnalytics.h"
 
@@ -15,6 +15,14 @@ using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A line of the file as JSON; a line that is not JSON fails the test.
+Json Parsed(const std::string& line) {
+  Json j;
+  JsonError e;
+  EXPECT_TRUE(ReadJson(line, j, &e)) << line << ": " << e.Text();
+  return j;
+}
 
 struct AnalyticsFileTest : ::testing::Test {
   fs::path dir;
@@ -73,11 +81,11 @@ TEST_F(AnalyticsFileTest, AwkwardTextStaysOneReadableLine) {
   a.Flush();
   std::vector<std::string> lines = Lines("analytics.jsonl");
   ASSERT_EQ(lines.size(), 2u);
-  nlohmann::json first = nlohmann::json::parse(lines[0]);
-  EXPECT_EQ(first["event"], "quote\" back\\ line\nend");
-  EXPECT_EQ(first["params"]["tab\there"], 1);
-  nlohmann::json second = nlohmann::json::parse(lines[1]);
-  EXPECT_EQ(second["event"], "bad \xEF\xBF\xBD\xEF\xBF\xBD bytes, good \xC3\xA9");
+  const Json first = Parsed(lines[0]);
+  EXPECT_EQ(first["event"].AsString(), "quote\" back\\ line\nend");
+  EXPECT_EQ(first["params"]["tab\there"].AsInt(), 1);
+  const Json second = Parsed(lines[1]);
+  EXPECT_EQ(second["event"].AsString(), "bad \xEF\xBF\xBD\xEF\xBF\xBD bytes, good \xC3\xA9");
 }
 
 TEST_F(AnalyticsFileTest, AnEventWithoutANameIsDroppedWithOneLine) {
@@ -105,8 +113,8 @@ TEST_F(AnalyticsFileTest, TheFileRotatesBeforeItPassesOneMegabyte) {
   EXPECT_LE(fs::file_size(older), 1024u * 1024u);
   std::vector<std::string> now = Lines("analytics.jsonl");
   ASSERT_EQ(now.size(), 1u) << "the new file starts with the event that did not fit";
-  EXPECT_EQ(nlohmann::json::parse(now[0])["params"]["Level"], written - 1);
-  EXPECT_EQ(nlohmann::json::parse(Lines("analytics.1.jsonl").back())["params"]["Level"], written - 2);
+  EXPECT_EQ(Parsed(now[0])["params"]["Level"].AsInt(), written - 1);
+  EXPECT_EQ(Parsed(Lines("analytics.1.jsonl").back())["params"]["Level"].AsInt(), written - 2);
 }
 
 TEST_F(AnalyticsFileTest, ASecondRotationReplacesTheOlderFile) {
@@ -136,7 +144,7 @@ TEST_F(AnalyticsFileTest, EveryLineOfABurstIsWrittenInOrderBeforeTheFileCloses) 
     }  // closed without a Flush
     std::vector<std::string> lines = Lines(name);
     ASSERT_EQ(lines.size(), size_t(count)) << name;
-    for (int i = 0; i < count; ++i) ASSERT_EQ(nlohmann::json::parse(lines[size_t(i)])["n"], i) << name;
+    for (int i = 0; i < count; ++i) ASSERT_EQ(Parsed(lines[size_t(i)])["n"].AsInt(), i) << name;
   }
 }
 

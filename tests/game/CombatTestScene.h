@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/content/Instantiate.h"
 #include "engine/content/Prefab.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataDirectory.h"
@@ -23,7 +23,7 @@ inline eng::Prefab PrefabFromJson(const std::string& path, const std::string& te
   auto data = std::make_shared<eng::PrefabData>();
   data->path = path;
   data->file = path + ".json";
-  data->root = nlohmann::json::parse(text);
+  EXPECT_TRUE(eng::ReadJson(text, data->root)) << path;
   return eng::Prefab{data};
 }
 

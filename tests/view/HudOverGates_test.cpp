@@ -33,7 +33,7 @@ constexpr Screen kScreens[] = {{"390x844 notched", 390, 844, 59, 34}, {"1080x192
 struct Rect {
   float x, y, w, h;
 };
-Rect RectOf(const nlohmann::json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()}; }
+Rect RectOf(const eng::Json& a) { return {a[0].AsFloat(), a[1].AsFloat(), a[2].AsFloat(), a[3].AsFloat()}; }
 bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -69,21 +69,21 @@ Outcome PlayLevel(int level, const Screen& screen) {
       out.reachedFinish = phase != Phase::Failed;
       break;
     }
-    nlohmann::json s;
+    eng::Json s;
     app::FillGameState(world, s);
-    const nlohmann::json& hud = s["hud"]["rects"];
+    const eng::Json& hud = s["hud"]["rects"];
     ++out.framesChecked;
-    for (const nlohmann::json& gate : s["gates"]) {
-      const float ahead = gate["ahead"].get<float>();
-      if (ahead < 0 || ahead > kAhead || gate["screenRect"].is_null()) continue;
+    for (const eng::Json& gate : s["gates"]) {
+      const float ahead = gate["ahead"].AsFloat();
+      if (ahead < 0 || ahead > kAhead || gate["screenRect"].IsNull()) continue;
       ++out.gatesSeen;
       const Rect g = RectOf(gate["screenRect"]);
-      for (const auto& [path, r] : hud.items()) {
+      for (const auto& [path, r] : hud.Members()) {
         const Rect h = RectOf(r);
         if (Overlap(h, g) && out.firstOverlap.empty())
-          out.firstOverlap = path + " over the gate " + gate["path"].get<std::string>() + " " + std::to_string(ahead) +
+          out.firstOverlap = path + " over the gate " + gate["path"].AsString() + " " + std::to_string(ahead) +
                              " units ahead, runner z " +
-                             std::to_string(s["playerPosition"][2].get<float>());
+                             std::to_string(s["playerPosition"][2].AsFloat());
         // Gates pass under the top HUD: the room between its bottom edge and a gate's top edge.
         if (h.x < g.x + g.w && g.x < h.x + h.w) out.closestGapPx = std::min(out.closestGapPx, h.y - (g.y + g.h));
       }

@@ -79,9 +79,9 @@ Seen Play(int level) {
           seen.nearestCall = std::min(seen.nearestCall, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
         }
     seen.finished = seen.finished || phase == Phase::Finished;
-    nlohmann::json s;
+    eng::Json s;
     app::FillGameState(world, s);
-    const float v = s["runnerVisible"].get<float>();
+    const float v = s["runnerVisible"].AsFloat();
     ++seen.frames;
     if (auto* shooter = game::PlayerShootingController::Instance) {
       seen.width = std::max(seen.width, shooter->GetCurrentWidth());
@@ -98,7 +98,7 @@ Seen Play(int level) {
     }
     if (v < seen.least) {
       seen.least = v;
-      seen.leastAtZ = s["playerPosition"][2].get<float>();
+      seen.leastAtZ = s["playerPosition"][2].AsFloat();
       seen.leastIn = game::GameManager::PhaseName(phase);
       game::RunnerVisibleFraction(world, &seen.hiddenBy);
     }

@@ -1,29 +1,30 @@
 #include "tools/levelcheck/LevelLayout.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "engine/content/Resources.h"
+#include "engine/core/Json.h"
+#include "engine/core/JsonRead.h"
 
 namespace levelcheck {
 namespace {
 
-using Json = nlohmann::json;
+using eng::Json;
 
-float Z(const Json& o) {
-  auto p = o.find("position");
-  return (p != o.end() && p->is_array() && p->size() == 3) ? (*p)[2].get<float>() : 0.0f;
+// One coordinate of an object's "position" (0 without one).
+float Coordinate(const Json& o, size_t axis) {
+  const Json* p = o.Find("position");
+  return (p && p->IsArray() && p->size() == 3) ? (*p)[axis].AsFloat() : 0.0f;
 }
-float X(const Json& o) {
-  auto p = o.find("position");
-  return (p != o.end() && p->is_array() && p->size() == 3) ? (*p)[0].get<float>() : 0.0f;
-}
+
+float Z(const Json& o) { return Coordinate(o, 2); }
+float X(const Json& o) { return Coordinate(o, 0); }
 
 const Json* FindComponent(const Json& o, const char* type) {
-  auto c = o.find("components");
-  if (c == o.end() || !c->is_array()) return nullptr;
+  const Json* c = o.Find("components");
+  if (!c || !c->IsArray()) return nullptr;
   for (const Json& comp : *c)
-    if (comp.is_object() && comp.value("type", "") == type) return &comp;
+    if (comp.IsObject() && comp.TextOr("type", "") == type) return &comp;
   return nullptr;
 }
 
@@ -31,13 +32,12 @@ const Json* FindComponent(const Json& o, const char* type) {
 float TriggerWidth(const Json& o) {
   const Json* box = FindComponent(o, "BoxCollider");
   if (!box) return 0;
-  auto size = box->find("size");
-  return (size != box->end() && size->is_array() && size->size() == 3 && (*size)[0].is_number()) ? (*size)[0].get<float>()
-                                                                                                  : 1.0f;
+  const Json* size = box->Find("size");
+  return (size && size->IsArray() && size->size() == 3 && (*size)[0].IsNumber()) ? (*size)[0].AsFloat() : 1.0f;
 }
 
 int DoorTypeIndex(const Json& door) {
-  const std::string t = door.value("doorType", "AttackSpeed");
+  const std::string_view t = door.TextOr("doorType", "AttackSpeed");
   if (t == "Width_Smasher") return 1;
   if (t == "Power_Smasher") return 2;
   return 0;
@@ -46,17 +46,17 @@ int DoorTypeIndex(const Json& door) {
 // A node that places a copy of another template, seen as the loader builds it: the template's
 // tree with the node's placement, components and children on top.
 Json Expanded(const Json& o, int depth = 0) {
-  auto t = o.find("template");
-  if (t == o.end() || !t->is_string() || depth > 8) return o;
+  const Json* t = o.Find("template");
+  if (!t || !t->IsString() || depth > 8) return o;
   std::string text;
-  if (!eng::ReadResourceText(t->get<std::string>(), text)) return o;
-  Json base = Json::parse(text, nullptr, false);
-  if (base.is_discarded() || !base.is_object()) return o;
+  if (!eng::ReadResourceText(t->AsString(), text)) return o;
+  Json base;
+  if (!eng::ReadJson(text, base) || !base.IsObject()) return o;
   base = Expanded(base, depth + 1);
   for (const char* list : {"components", "children"})
-    if (auto extra = o.find(list); extra != o.end() && extra->is_array())
-      for (const Json& item : *extra) base[list].push_back(item);
-  if (auto p = o.find("position"); p != o.end()) base["position"] = *p;
+    if (const Json* extra = o.Find(list); extra && extra->IsArray())
+      for (const Json& item : *extra) base[list].PushBack(item);
+  if (const Json* p = o.Find("position")) base["position"] = *p;
   return base;
 }
 
@@ -72,7 +72,7 @@ void Walk(const Json& node, float px, float pz, LevelLayout& out) {
   }
   if (const Json* ob = FindComponent(o, "ObstacleController"); ob && !FindComponent(o, "TweenAnimation")) {
     ObstacleInfo info;
-    info.pad = ob->value("jumpToDie", false);
+    info.pad = ob->BoolOr("jumpToDie", false);
     info.x = x;
     info.z = z;
     info.width = TriggerWidth(o);
@@ -80,8 +80,8 @@ void Walk(const Json& node, float px, float pz, LevelLayout& out) {
   }
   if (FindComponent(o, "EnemySpawnCountChanger")) out.crowdRaiserZ.push_back(z);
   if (FindComponent(o, "EnemySpawnerController")) out.spawnWidth = TriggerWidth(o);
-  auto kids = o.find("children");
-  if (kids == o.end() || !kids->is_array()) return;
+  const Json* kids = o.Find("children");
+  if (!kids || !kids->IsArray()) return;
   // A pair: a parent whose children are two gates.
   std::vector<GateInfo> doors;
   for (const Json& k : *kids) {
@@ -89,8 +89,8 @@ void Walk(const Json& node, float px, float pz, LevelLayout& out) {
       GateInfo g;
       g.x = x + X(k);
       g.doorType = DoorTypeIndex(*d);
-      g.changeVal = d->value("changeVal", 1.0f);
-      g.addition = d->value("addition", true);
+      g.changeVal = float(d->NumberOr("changeVal", 1.0));
+      g.addition = d->BoolOr("addition", true);
       doors.push_back(g);
     }
   }
@@ -113,8 +113,13 @@ bool ReadLevelLayout(int level, LevelLayout& out, std::string& error) {
     error = "no level template " + path;
     return false;
   }
-  Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  Json root;
+  eng::JsonError fault;
+  if (!eng::ReadJson(text, root, &fault)) {
+    error = path + " is not valid JSON (" + fault.Text() + ")";
+    return false;
+  }
+  if (!root.IsObject()) {
     error = path + " is not a JSON object";
     return false;
   }

@@ -110,13 +110,13 @@ std::vector<std::string> JudgeShownGates(eng::World& world, int level, const gam
   std::vector<ShownGate> gates;
   for (const auto& g : app::GatesSeen(world)) {
     ShownGate s;
-    s.path = g.value("path", "");
-    s.z = g["position"][2].get<float>();
-    const std::string stat = g.value("stat", "");
+    s.path = g.TextOr("path", "");
+    s.z = g["position"][2].AsFloat();
+    const std::string_view stat = g.TextOr("stat", "");
     s.gate.doorType = stat == "width" ? 1 : stat == "power" ? 2 : 0;
-    s.gate.changeVal = g.value("change", 0.0f);
-    s.gate.addition = g.value("adds", true);
-    s.value = g.value("value", "");
+    s.gate.changeVal = float(g.NumberOr("change", 0.0));
+    s.gate.addition = g.BoolOr("adds", true);
+    s.value = g.TextOr("value", "");
     gates.push_back(std::move(s));
   }
   const ShootingStats start{shooter.GetCurrentWidth(), shooter.GetCurrentShootingSpeed(), shooter.GetCurrentPower()};
