@@ -52,6 +52,19 @@ bool ReadText(const Json& o, const char* key, std::string& out, std::string& err
   return true;
 }
 
+// Orders keys or events by time, those at the same time kept in the file's order. Lists are
+// short and usually in order already: an insertion sort, with far less code in the download
+// than std::stable_sort's.
+template <class T>
+void SortByTime(std::vector<T>& items) {
+  for (size_t i = 1; i < items.size(); ++i) {
+    T item = std::move(items[i]);
+    size_t j = i;
+    for (; j > 0 && item.time < items[j - 1].time; --j) items[j] = std::move(items[j - 1]);
+    items[j] = std::move(item);
+  }
+}
+
 std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c, std::string& err) {
   if (!c.IsObject()) {
     err = "clip \"" + name + "\" must be an object";
@@ -87,8 +100,7 @@ std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c,
         key.time = k["t"].AsFloat();
         curve.keys.push_back(key);
       }
-      std::stable_sort(curve.keys.begin(), curve.keys.end(),
-                       [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+      SortByTime(curve.keys);
       curve.Prepare();
       clip->curves.push_back(std::move(curve));
     }
@@ -103,8 +115,7 @@ std::shared_ptr<AnimationClip> ParseClip(const std::string& name, const Json& c,
       float t = std::clamp(e["time"].AsFloat(), 0.0f, clip->length);
       clip->events.push_back({t, e["method"].AsString()});
     }
-    std::stable_sort(clip->events.begin(), clip->events.end(),
-                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    SortByTime(clip->events);
   }
   clip->PoseAt(0);  // sizes the shared poses now, at the load, not in a frame
   return clip;

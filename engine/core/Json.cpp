@@ -1,7 +1,6 @@
 #include "engine/core/Json.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace eng {
 namespace {
@@ -95,9 +94,37 @@ Json Json::Object(std::initializer_list<std::pair<std::string_view, Json>> membe
   return j;
 }
 
+namespace {
+
+// Orders members by key, those of the same key kept in the order given. A merge sort of their
+// places: n log n for an object of any size, and far less code than std::stable_sort's.
+void SortByKey(std::vector<JsonMember>& members) {
+  const size_t n = members.size();
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = !(members[i].key < members[i - 1].key);
+  if (sorted) return;
+  std::vector<size_t> order(n), merged(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      size_t a = lo, b = mid, out = lo;
+      while (a < mid && b < hi) merged[out++] = members[order[b]].key < members[order[a]].key ? order[b++] : order[a++];
+      while (a < mid) merged[out++] = order[a++];
+      while (b < hi) merged[out++] = order[b++];
+    }
+    order.swap(merged);
+  }
+  std::vector<JsonMember> result;
+  result.reserve(n);
+  for (size_t i : order) result.push_back(std::move(members[i]));
+  members.swap(result);
+}
+
+}  // namespace
+
 Json Json::ObjectFromMembers(std::vector<JsonMember>&& members) {
-  std::stable_sort(members.begin(), members.end(),
-                   [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; });
+  SortByKey(members);
   // Of a run of equal keys the last one stays.
   size_t kept = 0;
   for (size_t i = 0; i < members.size(); ++i) {

@@ -107,7 +107,7 @@ void AppendJsonFloat(std::string& out, double v) {
 
 namespace {
 
-void AppendString(std::string& out, const std::string& s) {
+void AppendString(std::string& out, std::string_view s) {
   out += '"';
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -117,7 +117,7 @@ void AppendString(std::string& out, const std::string& s) {
         out += "\xEF\xBF\xBD";
         ++i;
       } else {
-        out.append(s, i, n);
+        out.append(s.substr(i, n));
         i += n;
       }
       continue;

@@ -287,3 +287,23 @@ TEST(AnimatorControllerData, TheShippedControllersLoad) {
   EXPECT_EQ(LogLines().size(), 1u);
   SetLogEcho(true);
 }
+
+TEST(AnimatorControllerData, KeysAndEventsAreOrderedByTimeAndTiesKeepTheFilesOrder) {
+  std::string err;
+  auto c = AnimatorController::Parse(R"({"clips": {"C": {"length": 2,
+      "curves": [{"path": "A", "property": "position", "keys": [
+        {"t": 1.5, "value": [3, 0, 0]}, {"t": 0, "value": [0, 0, 0]}, {"t": 1, "value": [1, 0, 0]},
+        {"t": 1, "value": [2, 0, 0]}, {"t": 0.5, "value": [9, 0, 0]}]}],
+      "events": [{"time": 1, "method": "B"}, {"time": 0, "method": "A"}, {"time": 1, "method": "C"}]}},
+    "layers": [{"states": [{"name": "S", "clip": "C"}]}]})",
+                                     err);
+  ASSERT_TRUE(c) << err;
+  const AnimationClip& clip = *c->layers[0].states[0].clip;
+  ASSERT_EQ(clip.curves.size(), 1u);
+  std::string keys;
+  for (const Keyframe& k : clip.curves[0].keys) keys += std::to_string(int(k.value.x));
+  EXPECT_EQ(keys, "09123");
+  std::string events;
+  for (const AnimationEvent& e : clip.events) events += e.method;
+  EXPECT_EQ(events, "ABC");
+}

@@ -53,6 +53,18 @@ TEST(Json, ObjectsAreOrderedByKeyAndARepeatedKeyKeepsItsLastValue) {
   for (const eng::JsonMember& m : j.Members()) keys += m.key + " ";
   EXPECT_EQ(keys, "B a b c ");
   EXPECT_EQ(j["a"].AsInt(), 4);
+  // Many members in reverse order, each given twice: sorted over several merge passes, and
+  // each keeps its second value.
+  std::string text = "{";
+  for (int round = 0; round < 2; ++round)
+    for (int i = 299; i >= 0; --i) text += "\"k" + std::to_string(1000 + i) + "\": " + std::to_string(round * 1000 + i) + ",";
+  text.back() = '}';
+  const Json many = Read(text);
+  ASSERT_EQ(many.size(), 300u);
+  for (size_t i = 0; i < 300; ++i) {
+    EXPECT_EQ(many.Members()[i].key, "k" + std::to_string(1000 + i));
+    EXPECT_EQ(many.Members()[i].value.AsInt(), 1000 + int(i));
+  }
   // Built in code, the same order.
   Json built;
   built["z"] = 1;
