@@ -43,10 +43,13 @@ if [ ! -d "$old_tree/src" ]; then
 fi
 rm -rf "$old_tree/src/bench/common" "$old_tree/src/bench/game"
 cp -r "$here/bench/common" "$here/bench/game" "$old_tree/src/bench/"
-# The benches read and write content with the engine's JSON; a base older than it gets its files.
-for f in Json.h Json.cpp JsonRead.h JsonRead.cpp JsonWrite.h JsonWrite.cpp Utf8.h Utf8.cpp; do
-  [ -e "$old_tree/src/engine/core/$f" ] || cp "$here/engine/core/$f" "$old_tree/src/engine/core/$f"
-done
+# The benches read and write content with the engine's JSON; a base whose content loader does
+# not read with it yet (so nothing of the base's play uses it) is given this tree's files.
+if ! grep -q 'engine/core/Json.h' "$old_tree/src/engine/content/Reflect.h"; then
+  for f in Json.h Json.cpp JsonRead.h JsonRead.cpp JsonWrite.h JsonWrite.cpp Utf8.h Utf8.cpp; do
+    cp "$here/engine/core/$f" "$old_tree/src/engine/core/$f"
+  done
+fi
 cmake -S "$old_tree/src" -B "$old_tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
 cmake --build "$old_tree/build" --target bench_game_play -j5 >/dev/null
