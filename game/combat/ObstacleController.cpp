@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "game/combat/EnemyController.h"
 #include "game/common/Tags.h"
+#include "game/ui/FadeOverRunner.h"
 
 namespace game {
 
@@ -14,6 +15,9 @@ ENG_REGISTER_COMPONENT(ObstacleController);
 void ObstacleController::Reflect(eng::TypeBuilder<ObstacleController>& t) {
   t.Field("jumpToDie", &ObstacleController::jumpToDie).Field("jumpPos", &ObstacleController::jumpPos);
 }
+
+// Without it a block the runner runs through hides all but its head.
+void ObstacleController::OnCreated() { FadeOverRunner::AddOverAllMeshes(gameObject()); }
 
 void ObstacleController::OnTriggerEnter(eng::Collider& other) {
   if (!other.gameObject().CompareTag(tags::kEnemy)) return;

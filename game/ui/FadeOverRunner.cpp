@@ -1,6 +1,8 @@
 #include "game/ui/FadeOverRunner.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +13,7 @@
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Text3D.h"
 #include "game/player/PlayerMovementController.h"
+#include "game/ui/MeshBox.h"
 
 namespace game {
 
@@ -20,20 +23,27 @@ namespace {
 
 struct ScreenBox {
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  float nearest = 1e30f;  // the least distance in front of the camera
+  bool behindEye = false;  // a corner behind the camera: the box on the screen says nothing
 };
 
 void Add(ScreenBox& b, const eng::Camera& cam, eng::Vec3 world) {
   const eng::Vec3 s = cam.WorldToScreenPoint(world);
   b.x0 = std::min(b.x0, s.x), b.y0 = std::min(b.y0, s.y), b.x1 = std::max(b.x1, s.x), b.y1 = std::max(b.y1, s.y);
-  b.nearest = std::min(b.nearest, s.z);
+  b.behindEye = b.behindEye || s.z <= 0;
 }
 
-// The unit box of a mesh, as the renderer places it, onto the screen.
-void AddMesh(ScreenBox& b, const eng::Camera& cam, const eng::MeshRenderer& mr) {
-  const eng::Mat4 model = mr.transform().localToWorld() * eng::Mat4::TRS(mr.offset, eng::Quat::Identity(), mr.size);
-  for (int i = 0; i < 8; ++i)
-    Add(b, cam, model.TransformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f}));
+bool MayOverlap(const ScreenBox& a, const ScreenBox& b) {
+  return a.behindEye || b.behindEye || (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1);
+}
+
+// Points over the runner's box that rays from the camera are sent to: a mesh that one of
+// these rays passes through before it reaches its point stands over the runner. Corners and
+// edges included, so a thin slice over the runner's top or feet is seen too.
+constexpr int kAcross = 3, kUp = 6, kDeep = 3;
+
+eng::Vec3 Between(eng::Vec3 lo, eng::Vec3 hi, int i, int n, int j, int m, int k, int l) {
+  return {lo.x + (hi.x - lo.x) * float(i) / float(n - 1), lo.y + (hi.y - lo.y) * float(j) / float(m - 1),
+          lo.z + (hi.z - lo.z) * float(k) / float(l - 1)};
 }
 
 }  // namespace
@@ -44,6 +54,14 @@ void FadeOverRunner::Reflect(eng::TypeBuilder<FadeOverRunner>& t) {
       .Field("fadedAlpha", &FadeOverRunner::fadedAlpha)
       .Field("fadeSeconds", &FadeOverRunner::fadeSeconds)
       .Field("reach", &FadeOverRunner::reach);
+}
+
+void FadeOverRunner::AddOverAllMeshes(eng::GameObject& o) {
+  if (o.GetComponent<FadeOverRunner>()) return;
+  auto fade = std::make_unique<FadeOverRunner>();
+  // The meshes are known before the fade is attached: it reads their own colours as it is created.
+  o.GetComponentsInChildren(fade->renderers, true);
+  o.AddComponent(std::move(fade));
 }
 
 void FadeOverRunner::OnCreated() {
@@ -72,22 +90,43 @@ bool FadeOverRunner::CoversRunner() const {
   const eng::Camera* cam = eng::Camera::Main();
   const auto* body = runner->gameObject().GetComponent<eng::BoxCollider>();
   if (!cam || !body) return false;
-  ScreenBox mine;
-  for (const eng::MeshRenderer* mr : renderers)
-    if (mr) AddMesh(mine, *cam, *mr);
-  ScreenBox theirs;
+  // On the screen first (cheap, and it rules out most of a crowd behind the runner), then with
+  // rays: a block the runner stands in is nearer than its legs and farther than its head, and
+  // only a ray tells which.
   const eng::Box3 b = body->bounds();
-  const eng::Vec3 lo = b.min(), hi = b.max();
-  for (int i = 0; i < 8; ++i) Add(theirs, *cam, {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
-  if (mine.nearest <= 0 || mine.nearest >= theirs.nearest) return false;
-  return mine.x0 < theirs.x1 && theirs.x0 < mine.x1 && mine.y0 < theirs.y1 && theirs.y0 < mine.y1;
+  ScreenBox theirs, mine;
+  for (int i = 0; i < 8; ++i) Add(theirs, *cam, Between(b.min(), b.max(), i & 1, 2, (i >> 1) & 1, 2, (i >> 2) & 1, 2));
+  std::array<std::optional<MeshBox>, kMostRenderers> boxes;
+  for (size_t i = 0; i < renderers.size() && i < kMostRenderers; ++i) {
+    const eng::MeshRenderer* mr = renderers[i];
+    if (!mr || !mr->enabled() || !mr->gameObject().activeInHierarchy()) continue;  // an enemy's splash before it dies
+    const eng::Mat4 model = mr->transform().localToWorld() * eng::Mat4::TRS(mr->offset, eng::Quat::Identity(), mr->size);
+    for (int c = 0; c < 8; ++c) Add(mine, *cam, model.TransformPoint({c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f}));
+    boxes[i].emplace(model);
+  }
+  if (!MayOverlap(mine, theirs)) return false;
+  const eng::Vec3 eye = cam->transform().position();
+  for (int i = 0; i < kAcross; ++i)
+    for (int j = 0; j < kUp; ++j)
+      for (int k = 0; k < kDeep; ++k) {
+        const eng::Vec3 dir = Between(b.min(), b.max(), i, kAcross, j, kUp, k, kDeep) - eye;
+        for (const auto& box : boxes) {
+          if (!box) continue;
+          const float t = box->Hit(eye, dir);
+          if (t >= 0 && t < 1) return true;
+        }
+      }
+  return false;
 }
 
 void FadeOverRunner::OnLateFrame() {
-  const float target = CoversRunner() ? fadedAlpha : 1.0f;
+  if (CoversRunner()) {
+    if (alpha_ != fadedAlpha) Apply(fadedAlpha);
+    return;
+  }
+  if (alpha_ == 1) return;
   const float step = fadeSeconds > 0 ? world().time().deltaTime * (1 - fadedAlpha) / fadeSeconds : 1.0f;
-  const float next = alpha_ < target ? std::min(target, alpha_ + step) : std::max(target, alpha_ - step);
-  if (next != alpha_) Apply(next);
+  Apply(std::min(1.0f, alpha_ + step));
 }
 
 void FadeOverRunner::Apply(float alpha) {

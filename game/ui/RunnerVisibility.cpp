@@ -10,13 +10,14 @@
 #include "engine/view/Camera.h"
 #include "engine/visual/MeshRenderer.h"
 #include "game/player/PlayerMovementController.h"
+#include "game/ui/MeshBox.h"
 
 namespace game {
 namespace {
 
-// A mesh as the renderer places it: the unit box -0.5..0.5 taken to the world by `model`.
+// A mesh as the renderer places it, with its world bounds and what it hides.
 struct Part {
-  eng::Mat4 toLocal;  // the inverse of the model matrix
+  MeshBox box;
   eng::Vec3 lo, hi;   // its world bounds
   const eng::GameObject* owner = nullptr;
   int hides = 0;      // grid points it hides
@@ -28,33 +29,13 @@ constexpr float kOpaqueEnough = 0.8f;
 constexpr int kColumns = 24, kRows = 48;
 
 Part MakePart(const eng::Mat4& model, const eng::GameObject& owner) {
-  Part p{model.Inverse(), {1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}, &owner};
+  Part p{MeshBox(model), {1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}, &owner};
   for (int i = 0; i < 8; ++i) {
     const eng::Vec3 c = model.TransformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
     p.lo = {std::min(p.lo.x, c.x), std::min(p.lo.y, c.y), std::min(p.lo.z, c.z)};
     p.hi = {std::max(p.hi.x, c.x), std::max(p.hi.y, c.y), std::max(p.hi.z, c.z)};
   }
   return p;
-}
-
-// Where along the ray origin + t * dir it first meets the part (t >= 0), or a negative value.
-float Hit(const Part& part, eng::Vec3 origin, eng::Vec3 dir) {
-  const eng::Vec3 o = part.toLocal.TransformPoint(origin);
-  const eng::Vec3 d = part.toLocal.TransformPoint({origin.x + dir.x, origin.y + dir.y, origin.z + dir.z}) - o;
-  float t0 = 0, t1 = 1e30f;
-  const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z};
-  for (int a = 0; a < 3; ++a) {
-    if (std::fabs(ds[a]) < 1e-12f) {
-      if (os[a] < -0.5f || os[a] > 0.5f) return -1;
-      continue;
-    }
-    float near = (-0.5f - os[a]) / ds[a], far = (0.5f - os[a]) / ds[a];
-    if (near > far) std::swap(near, far);
-    t0 = std::max(t0, near);
-    t1 = std::min(t1, far);
-    if (t0 > t1) return -1;
-  }
-  return t0;
 }
 
 struct Scene {
@@ -126,14 +107,14 @@ float RunnerVisibleFraction(eng::World& world, std::string* hiddenMostBy) {
       const eng::Vec3 dir = far - eye;
       float runnerAt = 1e30f;
       for (const Part& p : scene.runner) {
-        const float t = Hit(p, eye, dir);
+        const float t = p.box.Hit(eye, dir);
         if (t >= 0) runnerAt = std::min(runnerAt, t);
       }
       if (runnerAt > 1e29f) continue;  // past the runner's outline
       ++covered;
       bool hidden = false;
       for (Part* p : over) {
-        const float t = Hit(*p, eye, dir);
+        const float t = p->box.Hit(eye, dir);
         if (t >= 0 && t < runnerAt) {
           hidden = true;
           ++p->hides;

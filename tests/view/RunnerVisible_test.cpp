@@ -1,21 +1,27 @@
 // The runner is always seen: with the widest smashers the shop and the gates allow, and tall
-// ones, at least 80 % of the runner's outline stays unhidden by nearer objects (the state
-// file's "runnerVisible") at every frame of a level, from the first step through the finish
-// and the moments after it.
+// ones, and with middling ones thrown from above and behind it, at least 80 % of the runner's
+// outline stays unhidden by nearer objects (the state file's "runnerVisible") at every frame of
+// a level, from the first step through the finish and the moments after it; and the runner
+// steered through the blocks on the track stays in sight inside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/common/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/tween/TweenAnimation.h"
+#include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Text3D.h"
 #include "game/combat/EnemyController.h"
 #include "game/combat/EnemySpawnerController.h"
+#include "game/combat/ObstacleController.h"
 #include "game/combat/PlayerShootingController.h"
 #include "game/combat/SmasherController.h"
 #include "game/flow/GameManager.h"
@@ -30,8 +36,18 @@ namespace {
 using Phase = game::GameManager::GamePhase;
 
 constexpr float kLeastVisible = 0.8f;
-constexpr int32_t kPower = 30;
 constexpr float kWidest = 3;  // the runner's width limit
+
+// The smashers' stats, held all through the run.
+struct Held {
+  int level;
+  float width;
+  int32_t power;
+  bool sweep = false;  // steered from side to side (keys held by turns), as a player covers the lanes
+};
+void PrintTo(const Held& h, std::ostream* os) {
+  *os << "level " << h.level << ", width " << h.width << ", power " << h.power << (h.sweep ? ", sweeping" : "");
+}
 
 struct Seen {
   float least = 1;
@@ -48,8 +64,9 @@ struct Seen {
   int solidLabelFrames = 0;   // ... whose power figure stayed more solid than the drum
 };
 
-Seen Play(int level) {
+Seen Play(const Held& held) {
   Seen seen;
+  const int level = held.level;
   const std::filesystem::path data = testsupport::MakeUniqueTempDir("runner-seen");
   app::GameApp game;
   // The widest smashers the shop sells, from the first throw.
@@ -62,11 +79,15 @@ Seen Play(int level) {
   world.input().QueuePointer({eng::PointerEventType::Up, {195, 380}});
   int afterEnd = 0;
   for (int frame = 0; frame < 60 * 90 && afterEnd < 60 * 3; ++frame) {
-    // Held at the widest width, and at a power over the 21 the best play reaches at level 20:
-    // drums 4.6 units tall, far taller than the runner, that clear the crowd without steering.
+    if (held.sweep) {
+      // Two seconds to a side: right, then left, and so on.
+      const bool right = (frame / 120) % 2 == 0;
+      world.input().QueueKeyState(eng::Key::Right, right);
+      world.input().QueueKeyState(eng::Key::Left, !right);
+    }
     if (auto* shooter = game::PlayerShootingController::Instance) {
-      if (shooter->GetCurrentPower() != kPower) shooter->ChangePower(kPower, false);
-      if (shooter->GetCurrentWidth() != kWidest) shooter->ChangeWidth(kWidest, false);
+      if (shooter->GetCurrentPower() != held.power) shooter->ChangePower(held.power, false);
+      if (shooter->GetCurrentWidth() != held.width) shooter->ChangeWidth(held.width, false);
     }
     world.Step(dt);
     const Phase phase = game::GameManager::GetGamePhase();
@@ -109,9 +130,9 @@ Seen Play(int level) {
   return seen;
 }
 
-class RunnerVisible : public ::testing::TestWithParam<int> {};
+class RunnerVisible : public ::testing::TestWithParam<Held> {};
 
-TEST_P(RunnerVisible, AtLeast80PercentSeenAtTheWidestWidth) {
+TEST_P(RunnerVisible, AtLeast80PercentSeenAtEveryFrame) {
   eng::SetLogEcho(false);
   const Seen s = Play(GetParam());
   EXPECT_TRUE(s.finished) << "the level was not won: its finish went unchecked";
@@ -122,12 +143,94 @@ TEST_P(RunnerVisible, AtLeast80PercentSeenAtTheWidestWidth) {
   if (s.finished && std::fabs(n - 4) > 0.05f && std::fabs(n - 2) > 0.05f) {
     EXPECT_EQ(s.medalsShown, n >= 4 ? 3 : n >= 2 ? 2 : 1) << "nearest call " << n;
   }
-  std::printf("level %d: nearest call %.2f, %d medals; width %.2f, power %d, %d frames, least of the runner seen %.3f at z %.1f (%s); "
-              "%d faded drum frames\n", GetParam(), s.nearestCall, s.medalsShown, s.width, s.power, s.frames, s.least, s.leastAtZ,
+  std::printf("level %d, width %.2f, power %d held: nearest call %.2f, %d medals; width %.2f, power %d, %d frames, least of the runner seen %.3f at z %.1f (%s); "
+              "%d faded drum frames\n", GetParam().level, double(GetParam().width), int(GetParam().power), s.nearestCall, s.medalsShown, s.width, s.power, s.frames, s.least, s.leastAtZ,
               s.leastIn, s.fadedDrumFrames);
   eng::SetLogEcho(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RunnerVisible, ::testing::Values(1, 4, 12, 20));
+// The widest width, and a power over the 21 the best play reaches at level 20: drums 4.6 units
+// tall, far taller than the runner, that clear the crowd without steering.
+INSTANTIATE_TEST_SUITE_P(Widest, RunnerVisible,
+                         ::testing::Values(Held{1, kWidest, 30}, Held{4, kWidest, 30}, Held{12, kWidest, 30}, Held{20, kWidest, 30}));
+// What a career has by the middle levels: a drum just thrown flies above and behind the runner,
+// over its head and shoulders on the screen.
+INSTANTIATE_TEST_SUITE_P(Middling, RunnerVisible,
+                         ::testing::Values(Held{14, 1.4f, 8, true}, Held{14, 2, 14, true}, Held{9, 1.4f, 8, true}));
+
+// The runner runs through the blocks on the track (they stop the crowd, not the runner): steered
+// into the middle of each, it stays in sight from the moment it meets the block's near face
+// until it is clear of it.
+struct Block {
+  std::string path;
+  float x = 0, z = 0, halfWidth = 0;
+  float least = 1;       // the least of the runner seen near it
+  bool passed = false;   // the runner went through its middle
+};
+
+// The level's blocks: obstacles that stand on the track and stay where they are (a sweeping
+// wall moves, a launch pad is flat).
+std::vector<Block> BlocksOf(eng::World& world, int level) {
+  std::vector<Block> out;
+  const eng::GameObject* root = world.Find("Level" + std::to_string(level));
+  if (!root) return out;
+  for (const eng::Transform* child : root->transform().children()) {
+    const eng::GameObject& o = child->gameObject();
+    const auto* mesh = o.GetComponent<eng::MeshRenderer>();
+    if (!o.GetComponent<game::ObstacleController>() || o.GetComponent<eng::TweenAnimation>() || !mesh || mesh->size.y < 0.5f)
+      continue;
+    out.push_back({o.path(), child->position().x, child->position().z, mesh->size.x * 0.5f});
+  }
+  return out;
+}
+
+class RunnerThroughBlocks : public ::testing::TestWithParam<int> {};
+
+TEST_P(RunnerThroughBlocks, InSightInsideEachBlock) {
+  eng::SetLogEcho(false);
+  const int level = GetParam();
+  const std::filesystem::path data = testsupport::MakeUniqueTempDir("runner-blocks");
+  app::GameApp game;
+  ASSERT_TRUE(testsupport::StartShippedGame(game, data, {.level = level, .width = 390, .height = 844, .seed = 5}));
+  eng::World& world = game.world();
+  const float dt = 1.0f / 60;
+  for (int i = 0; i < 10; ++i) world.Step(dt);
+  std::vector<Block> blocks = BlocksOf(world, level);
+  ASSERT_FALSE(blocks.empty()) << "level " << level << " has no block on its track";
+  // No crowd: nothing but the blocks to pass, and the run goes on to the finish.
+  if (auto* spawner = game::EnemySpawnerController::Instance) spawner->gameObject().SetActive(false);
+  world.input().QueuePointer({eng::PointerEventType::Down, {195, 380}});
+  world.input().QueuePointer({eng::PointerEventType::Up, {195, 380}});
+  bool finished = false;
+  for (int frame = 0; frame < 60 * 90 && !finished; ++frame) {
+    const eng::Vec3 at = game::PlayerMovementController::Instance->transform().position();
+    // Towards the middle of the next block not yet passed.
+    const Block* next = nullptr;
+    for (const Block& b : blocks)
+      if (b.z + 1.5f > at.z && (!next || b.z < next->z)) next = &b;
+    const float error = next ? next->x - at.x : -at.x;
+    world.input().QueueKeyState(eng::Key::Right, error > 0.1f);
+    world.input().QueueKeyState(eng::Key::Left, error < -0.1f);
+    world.Step(dt);
+    finished = game::GameManager::GetGamePhase() == Phase::Finished;
+    const eng::Vec3 now = game::PlayerMovementController::Instance->transform().position();
+    for (Block& b : blocks) {
+      if (now.z < b.z - 1 || now.z > b.z + 2.5f) continue;
+      b.least = std::min(b.least, game::RunnerVisibleFraction(world));
+      b.passed = b.passed || (std::fabs(now.z - b.z) < 0.5f && std::fabs(now.x - b.x) < b.halfWidth * 0.5f);
+    }
+  }
+  EXPECT_TRUE(finished) << "the run did not reach the finish: the blocks after it went unchecked";
+  for (const Block& b : blocks) {
+    EXPECT_TRUE(b.passed) << b.path << " at x " << b.x << ": the runner did not go through its middle";
+    EXPECT_GE(b.least, kLeastVisible) << b.path << " at x " << b.x << " z " << b.z;
+    std::printf("level %d: %s at x %.1f z %.0f, least of the runner seen inside it %.3f\n", level, b.path.c_str(),
+                double(b.x), double(b.z), double(b.least));
+  }
+  eng::SetLogEcho(true);
+}
+
+// A block on the right, one on the left, and a wider one in the middle of the track.
+INSTANTIATE_TEST_SUITE_P(Levels, RunnerThroughBlocks, ::testing::Values(2, 4, 13));
 
 }  // namespace
