@@ -366,6 +366,31 @@ TEST(OutcomeProblems, EarlyLevelsForAllLaterOnesLostByOne) {
   EXPECT_EQ(problems[0].rfind("level 7: the best policy", 0), 0u) << problems[0];
 }
 
+// Every run of every policy keeps 80 % of the runner in sight; a run under it is named with the
+// moment and what hid the runner.
+TEST(RunnerSeenProblems, EveryRunKeeps80PercentInSight) {
+  struct Case {
+    float leastSeen;
+    bool problem;
+  } cases[] = {{1.0f, false}, {0.8f, false}, {0.799f, true}, {0.31f, true}, {0.0f, true}};
+  for (const Case& c : cases) {
+    LevelRuns l;
+    l.level = 44;
+    RunResult seen, other;
+    seen.leastSeen = c.leastSeen;
+    seen.leastSeenMoment = "frame 1005 (Running) at x 2.90 z 132.16, hidden most by Enemy/Body/Torso";
+    l.runs = {{"gates", other}, {"person", seen}};
+    const auto problems = RunnerSeenProblems({l});
+    if (!c.problem) {
+      EXPECT_TRUE(problems.empty()) << c.leastSeen << ": " << (problems.empty() ? "" : problems[0]);
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << c.leastSeen;
+    EXPECT_EQ(problems[0].rfind("level 44 (person): only ", 0), 0u) << problems[0];
+    EXPECT_NE(problems[0].find("hidden most by Enemy/Body/Torso"), std::string::npos) << problems[0];
+  }
+}
+
 // A run's result crosses from a child process as text: every field must come back as sent,
 // the gates it found wrong too (the check runs its levels in child processes).
 TEST(ParallelRuns, AResultSurvivesItsLine) {
@@ -384,6 +409,8 @@ TEST(ParallelRuns, AResultSurvivesItsLine) {
   r.width = 2.44f;
   r.power = 21;
   r.mostEnemies = 99;
+  r.leastSeen = 0.4375f;
+  r.leastSeenMoment = "frame 360 (Running) at x 1.80 z 46.08, hidden most by Level2/Block1";
   r.error = "content error: Levels/Level3: a field";
   r.gateProblems = {"level 3: Gates1/Left shows \"+1\"", "level 3: Gates2/Right shows \"=5\""};
   RunResult back;
@@ -397,14 +424,18 @@ TEST(ParallelRuns, AResultSurvivesItsLine) {
   EXPECT_EQ(back.leftAtFinish, -1);
   EXPECT_FLOAT_EQ(back.closestAtZ, 229.5f);
   EXPECT_EQ(back.mostEnemies, 99);
+  EXPECT_FLOAT_EQ(back.leastSeen, 0.4375f);
+  EXPECT_EQ(back.leastSeenMoment, r.leastSeenMoment);
   EXPECT_EQ(back.error, r.error);
   EXPECT_EQ(back.gateProblems, r.gateProblems);
-  // No gate problems and no error: none come back either.
+  // No gate problems, no error and the runner always seen: none come back either.
   r.gateProblems.clear();
   r.error.clear();
+  r.leastSeenMoment.clear();
   ASSERT_TRUE(DecodeResult(EncodeResult(r), back));
   EXPECT_TRUE(back.gateProblems.empty());
   EXPECT_TRUE(back.error.empty());
+  EXPECT_TRUE(back.leastSeenMoment.empty());
   // A cut line (a child that died while writing) is no result.
   const std::string line = EncodeResult(r);
   EXPECT_FALSE(DecodeResult(line.substr(0, line.size() / 2), back));

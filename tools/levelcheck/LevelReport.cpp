@@ -245,6 +245,20 @@ std::vector<std::string> OutcomeProblems(const std::vector<LevelRuns>& levels, c
   return out;
 }
 
+std::vector<std::string> RunnerSeenProblems(const std::vector<LevelRuns>& levels) {
+  std::vector<std::string> out;
+  for (const LevelRuns& l : levels)
+    for (const PolicyRun& p : l.runs) {
+      const RunResult& r = p.result;
+      if (r.leastSeen >= kLeastRunnerSeen) continue;
+      char line[96];
+      std::snprintf(line, sizeof line, "level %d (%s): only %.0f %% of the runner in sight at ", l.level, p.policy.c_str(),
+                    100.0 * double(r.leastSeen));
+      out.push_back(line + r.leastSeenMoment + "; at least " + std::to_string(int(kLeastRunnerSeen * 100)) + " % must be");
+    }
+  return out;
+}
+
 std::vector<std::string> CurveProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,
                                        const std::string& personPolicy) {
   std::vector<std::string> out;

@@ -61,6 +61,11 @@ constexpr int kFirstLateLevel = 21;
 std::vector<std::string> LateLevelProblems(const std::vector<LevelRuns>& levels, const std::string& bestPolicy,
                                            const std::string& personPolicy, const std::string& centrePolicy);
 
+// The runner in sight (empty when it was): every run, of every policy, kept at least this much
+// of the runner's outline unhidden at each frame it looked at.
+constexpr float kLeastRunnerSeen = 0.8f;
+std::vector<std::string> RunnerSeenProblems(const std::vector<LevelRuns>& levels);
+
 // The closest call of one policy on one level; -1 when that policy did not play it.
 float ClosestCall(const LevelRuns& l, const std::string& policy);
 const PolicyRun* RunOf(const LevelRuns& l, const std::string& policy);

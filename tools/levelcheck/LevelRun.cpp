@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -265,7 +266,18 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
         }
       }
       r.mostEnemies = std::max(r.mostEnemies, active);
-      if (phase != Phase::Start && f % 3 == 0) r.leastSeen = std::min(r.leastSeen, game::RunnerVisibleFraction(world));
+      if (phase != Phase::Start && f % 3 == 0) {
+        if (const float seen = game::RunnerVisibleFraction(world); seen < r.leastSeen) {
+          // A new least: once more, to name what hides the runner (rare, so the check stays quick).
+          std::string by;
+          game::RunnerVisibleFraction(world, &by);
+          char moment[96];
+          std::snprintf(moment, sizeof moment, "frame %lld (%s) at x %.2f z %.2f", static_cast<long long>(f),
+                        GameManager::PhaseName(phase), double(now.x), double(now.z));
+          r.leastSeen = seen;
+          r.leastSeenMoment = std::string(moment) + (by.empty() ? "" : ", hidden most by " + by);
+        }
+      }
       r.speed = shooter->GetCurrentShootingSpeed();
       r.width = shooter->GetCurrentWidth();
       r.power = shooter->GetCurrentPower();

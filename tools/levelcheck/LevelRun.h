@@ -37,6 +37,7 @@ struct RunResult {
   float speed = 1, width = 1;  // shooting stats at the end
   int power = 1;
   float leastSeen = 1;       // the least of the runner's outline in sight (runnerVisible), every third frame
+  std::string leastSeenMoment;  // when and where that was, and what hid the most of it ("" when all was seen)
   std::vector<std::string> gateProblems;  // gates whose shown value disagrees with what they do
   std::string error;         // for Broken
 };

@@ -72,6 +72,7 @@ std::string EncodeResult(const RunResult& r) {
     out += '\n';
   };
   add(r.error);  // the error ends the first line
+  add(r.leastSeenMoment);  // the second line
   for (const std::string& p : r.gateProblems) add(p);  // then one line per gate problem
   return out;
 }
@@ -102,8 +103,11 @@ bool DecodeResult(const std::string& text, RunResult& r) {
   r.width = float(width);
   r.leastSeen = float(leastSeen);
   r.error = line.substr(size_t(used));
+  const size_t secondEnd = text.find('\n', firstEnd + 1);
+  if (secondEnd == std::string::npos) return false;
+  r.leastSeenMoment = text.substr(firstEnd + 1, secondEnd - firstEnd - 1);
   r.gateProblems.clear();
-  for (size_t start = firstEnd + 1; start < text.size();) {
+  for (size_t start = secondEnd + 1; start < text.size();) {
     const size_t end = text.find('\n', start);
     r.gateProblems.push_back(text.substr(start, end - start));
     start = end + 1;

@@ -12,8 +12,9 @@ namespace levelcheck {
 // With `jobs` <= 1, or where a child cannot be made, the jobs run here, one after the other.
 std::vector<RunResult> RunAll(const std::vector<std::function<RunResult()>>& work, int jobs);
 
-// A result as text and back (what a child sends): a line of its figures and its error, then a
-// line per gate problem; false for text that is not one.
+// A result as text and back (what a child sends): a line of its figures and its error, a line
+// of the moment the runner was least in sight, then a line per gate problem; false for text
+// that is not one.
 std::string EncodeResult(const RunResult& r);
 bool DecodeResult(const std::string& text, RunResult& r);
 
