@@ -40,6 +40,10 @@ bool MayOverlap(const ScreenBox& a, const ScreenBox& b) {
 // these rays passes through before it reaches its point stands over the runner. Corners and
 // edges included, so a thin slice over the runner's top or feet is seen too.
 constexpr int kAcross = 3, kUp = 6, kDeep = 3;
+// The runner's collider grown by this much on every side: its head, arms and pack stand out of
+// it, and a thing that moves fast (an enemy thrown over it) is better faded a frame early than
+// a frame late.
+constexpr float kAroundRunner = 0.3f;
 
 eng::Vec3 Between(eng::Vec3 lo, eng::Vec3 hi, int i, int n, int j, int m, int k, int l) {
   return {lo.x + (hi.x - lo.x) * float(i) / float(n - 1), lo.y + (hi.y - lo.y) * float(j) / float(m - 1),
@@ -94,8 +98,10 @@ bool FadeOverRunner::CoversRunner() const {
   // rays: a block the runner stands in is nearer than its legs and farther than its head, and
   // only a ray tells which.
   const eng::Box3 b = body->bounds();
+  const eng::Vec3 lo = b.min() - eng::Vec3{kAroundRunner, 0, kAroundRunner};
+  const eng::Vec3 hi = b.max() + eng::Vec3{kAroundRunner, kAroundRunner, kAroundRunner};
   ScreenBox theirs, mine;
-  for (int i = 0; i < 8; ++i) Add(theirs, *cam, Between(b.min(), b.max(), i & 1, 2, (i >> 1) & 1, 2, (i >> 2) & 1, 2));
+  for (int i = 0; i < 8; ++i) Add(theirs, *cam, Between(lo, hi, i & 1, 2, (i >> 1) & 1, 2, (i >> 2) & 1, 2));
   std::array<std::optional<MeshBox>, kMostRenderers> boxes;
   for (size_t i = 0; i < renderers.size() && i < kMostRenderers; ++i) {
     const eng::MeshRenderer* mr = renderers[i];
@@ -109,7 +115,7 @@ bool FadeOverRunner::CoversRunner() const {
   for (int i = 0; i < kAcross; ++i)
     for (int j = 0; j < kUp; ++j)
       for (int k = 0; k < kDeep; ++k) {
-        const eng::Vec3 dir = Between(b.min(), b.max(), i, kAcross, j, kUp, k, kDeep) - eye;
+        const eng::Vec3 dir = Between(lo, hi, i, kAcross, j, kUp, k, kDeep) - eye;
         for (const auto& box : boxes) {
           if (!box) continue;
           const float t = box->Hit(eye, dir);
