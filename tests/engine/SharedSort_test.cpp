@@ -76,7 +76,9 @@ TEST(SharedSort, MovesElementsOfAnOddSize) {
   }
   eng::SharedSort(items.data(), items.data() + items.size(), [](const Odd& a, const Odd& b) { return a.key < b.key; });
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) ASSERT_LT(items[i - 1].key, items[i].key) << "at " << i;
+    if (i > 0) {
+      ASSERT_LT(items[i - 1].key, items[i].key) << "at " << i;
+    }
     for (auto t : items[i].tag) ASSERT_EQ(t, static_cast<unsigned char>(items[i].key)) << "tag moved apart at " << i;
   }
 }
