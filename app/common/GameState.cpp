@@ -4,6 +4,8 @@
 #include "app/common/AppPlatform.h"
 #include "app/common/GameApp.h"
 #include "app/common/GateState.h"
+#include "app/common/HudState.h"
+#include "app/common/TrackMarksState.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/World.h"
@@ -23,8 +25,6 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/player/PlayerVisualController.h"
-#include "game/ui/CrowdCounter.h"
-#include "game/ui/RunProgressBar.h"
 #include "game/ui/RunnerVisibility.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
@@ -60,57 +60,6 @@ void CollectRects(eng::GameObject& o, eng::Json& out) {
     }
   }
   for (eng::Transform* c : o.transform().children()) CollectRects(c->gameObject(), out);
-}
-
-// Every element the top HUD shows (an image that is not clear, a text that is not empty), by
-// path, where it is on screen: what must stay off the track ahead.
-// Coins flying to the money counter are feedback passing over the screen, not its layout.
-bool IsFlyingCoin(const eng::GameObject& o) {
-  const game::UIManager* ui = game::UIManager::Instance;
-  if (!ui) return false;
-  for (const eng::RectTransform* coin : ui->CoinPool())
-    if (coin && &coin->gameObject() == &o) return true;
-  return false;
-}
-
-void CollectHudRects(eng::GameObject& o, eng::Json& out) {
-  if (!o.activeInHierarchy() || IsFlyingCoin(o)) return;
-  auto* rt = o.GetComponent<eng::RectTransform>();
-  const auto* image = o.GetComponent<eng::UIImage>();
-  const auto* text = o.GetComponent<eng::UIText>();
-  const bool drawn = (image && image->isActiveAndEnabled() && image->color.a > 0) ||
-                     (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0);
-  if (rt && drawn) {
-    const eng::Rect r = rt->screenRect();
-    out[o.path()] = eng::Json::Array({r.x, r.y, r.width, r.height});
-  }
-  for (eng::Transform* c : o.transform().children()) CollectHudRects(c->gameObject(), out);
-}
-
-template <class C>
-C* FindInCanvases(eng::World& world) {
-  for (eng::Transform* r : world.roots())
-    if (r->gameObject().GetComponent<eng::Canvas>())
-      if (C* c = r->gameObject().GetComponentInChildren<C>()) return c;
-  return nullptr;
-}
-
-// The top HUD: its elements' rectangles, the progress bar's numbers and fill, the crowd count.
-eng::Json HudState(eng::World& world) {
-  eng::Json hud = eng::Json::Object();
-  eng::Json rects = eng::Json::Object();
-  for (eng::Transform* r : world.roots())
-    if (r->gameObject().GetComponent<eng::Canvas>())
-      if (eng::Transform* frame = r->Find("SafeArea")) CollectHudRects(frame->gameObject(), rects);
-  hud["rects"] = rects;
-  if (const auto* bar = FindInCanvases<game::RunProgressBar>(world)) {
-    auto textOf = [](const eng::UIText* t) { return t ? t->text : std::string(); };
-    hud["progress"] = eng::Json::Object(
-        {{"from", textOf(bar->FromLevelText())}, {"to", textOf(bar->ToLevelText())}, {"fill", bar->Progress()}});
-  }
-  if (const auto* crowd = FindInCanvases<game::CrowdCounter>(world))
-    hud["crowd"] = crowd->IsShown() && crowd->CountText() ? eng::Json(crowd->CountText()->text) : eng::Json();
-  return hud;
 }
 
 }  // namespace
@@ -159,11 +108,13 @@ void FillGameState(eng::World& world, eng::Json& s) {
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectTexts(r->gameObject(), texts);
   s["texts"] = texts;
   s["gates"] = GatesSeen(world);
+  s["finishBanner"] = FinishBannerSeen(world);
+  s["waveWarnings"] = WaveWarningsSeen(world);
   eng::Json rects = eng::Json::Object();
   for (eng::Transform* r : world.roots())
     if (r->gameObject().GetComponent<eng::Canvas>()) CollectRects(r->gameObject(), rects);
   s["rects"] = rects;
-  s["hud"] = HudState(world);
+  s["hud"] = HudSeen(world);
   s["runnerVisible"] = game::RunnerVisibleFraction(world);
   const eng::Rect safe = world.input().safeArea();
   s["safeArea"] = eng::Json::Array({safe.x, safe.y, safe.width, safe.height});

@@ -2,12 +2,8 @@
 // rectangle it covers on screen, so a test can check the HUD keeps clear of it.
 #include "app/common/GateState.h"
 
-#include <algorithm>
-#include <array>
-
-#include "engine/math/Mat4.h"
+#include "app/common/ScreenBox.h"
 #include "engine/view/Camera.h"
-#include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Text3D.h"
 #include "game/combat/DoorController.h"
 #include "game/player/PlayerMovementController.h"
@@ -24,43 +20,7 @@ const char* StatName(game::DoorController::DoorType t) {
   return "?";
 }
 
-// The screen box of every mesh drawn under the gate (panel and posts). False when a corner
-// is not in front of the camera: such a box has no sensible rectangle.
-struct ScreenBox {
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  bool any = false;
-  bool behind = false;
-};
-
-void AddMeshes(const eng::Camera& cam, eng::GameObject& o, const eng::Mat4& parentToWorld, ScreenBox& box) {
-  if (!o.activeInHierarchy()) return;
-  const eng::Transform& t = o.transform();
-  const eng::Mat4 toWorld = parentToWorld * eng::Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
-  for (const auto& c : o.components()) {
-    auto* mr = dynamic_cast<eng::MeshRenderer*>(c.get());
-    if (!mr || !mr->enabled()) continue;
-    const eng::Mat4 model = toWorld * eng::Mat4::TRS(mr->offset, eng::Quat::Identity(), mr->size);
-    for (float dx : {-0.5f, 0.5f})
-      for (float dy : {-0.5f, 0.5f})
-        for (float dz : {-0.5f, 0.5f}) {
-          const eng::Vec3 s = cam.WorldToScreenPoint(model.TransformPoint({dx, dy, dz}));
-          if (s.z <= cam.nearClipPlane) {
-            box.behind = true;
-            continue;
-          }
-          box.x0 = std::min(box.x0, s.x);
-          box.y0 = std::min(box.y0, s.y);
-          box.x1 = std::max(box.x1, s.x);
-          box.y1 = std::max(box.y1, s.y);
-          box.any = true;
-        }
-  }
-  for (eng::Transform* child : t.children()) AddMeshes(cam, child->gameObject(), toWorld, box);
-}
-
-eng::Mat4 ParentToWorld(const eng::Transform& t) {
-  return t.parent() ? t.parent()->localToWorld() : eng::Mat4::Identity();
-}
+eng::Mat4 WorldOf(const eng::Text3D& t) { return t.transform().localToWorld(); }
 
 void Collect(eng::GameObject& o, const eng::Camera* cam, float runnerZ, eng::Json& out) {
   if (!o.activeInHierarchy()) return;
@@ -76,10 +36,16 @@ void Collect(eng::GameObject& o, const eng::Camera* cam, float runnerZ, eng::Jso
     g["position"] = eng::Json::Array({p.x, p.y, p.z});
     g["ahead"] = p.z - runnerZ;
     g["screenRect"] = nullptr;
+    g["textRect"] = nullptr;
     if (cam) {
       ScreenBox box;
       AddMeshes(*cam, o, ParentToWorld(o.transform()), box);
-      if (box.any && !box.behind) g["screenRect"] = eng::Json::Array({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+      g["screenRect"] = box.AsJson();
+      // Where its label and value are written: what a warning in front of it must not cover.
+      ScreenBox texts;
+      for (const eng::Text3D* t : {door->GetTypeText(), door->GetValueText()})
+        if (t) AddText(*cam, *t, WorldOf(*t), texts);
+      g["textRect"] = texts.AsJson();
     }
     out.PushBack(std::move(g));
   }

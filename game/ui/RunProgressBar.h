@@ -8,10 +8,9 @@ class UIText;
 
 namespace game {
 
-// The bar at the top of the HUD: how far the runner has come from its start to the finish
-// line, between this level's number and the next one's. Filled each frame through the UI
-// manager's level progress bar; the numbers are rewritten only when the level changes, so
-// a frame allocates nothing.
+// The bar of the run: how far the runner has come from its start to the finish line, between
+// this level's number and the next one's. Filled each frame through the UI manager's level progress bar; the numbers are
+// rewritten only when the level changes, so a frame allocates nothing.
 class RunProgressBar : public eng::Component {
   ENG_REFLECT(RunProgressBar);
 

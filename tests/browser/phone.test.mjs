@@ -104,16 +104,18 @@ describe('phone', () => {
       const r = s.rects[`Canvas/UpgradeButtons/${card}/Button`];
       assert.ok(r[1] >= INSETS.bottom * SCALE, `${card} card bottom at ${r[1]} px, under the home bar`);
     }
-    // The top-most HUD text in the middle is the progress bar's pair of level numbers: its
-    // white starts below the notch.
+    // The progress bar waits for the run (the shop has the bottom); it already reads this
+    // level and the next.
     const { from, to } = s.hud.progress;
     assert.deepEqual([from, to], ['1', '2'], 'the progress bar runs from level 1 to level 2');
-    const fromRect = s.hud.rects['Canvas/SafeArea/Progress/From'], toRect = s.hud.rects['Canvas/SafeArea/Progress/To'];
+    assert.equal(s.hud.rects['Canvas/SafeArea/Progress/From'], undefined, 'no progress bar on the start screen');
+    // The top-most HUD text is the money counter's: its white starts below the notch.
+    const money = s.hud.rects['Canvas/SafeArea/MoneyBar/MoneyText'];
     const image = await shot(page, 'phone-start.png');
-    const numbersTop = topWhiteRow(image, Math.round(fromRect[0]), Math.round(toRect[0] + toRect[2]));
-    assert.ok(numbersTop >= INSETS.top * SCALE,
-      `the progress bar's numbers "${from}" and "${to}" start at row ${numbersTop}, inside the notch (${INSETS.top * SCALE} rows)`);
-    assert.ok(numbersTop <= h - fromRect[1], `no white in the numbers' own rows (found row ${numbersTop})`);
+    const textTop = topWhiteRow(image, Math.round(money[0]), Math.round(money[0] + money[2]));
+    assert.ok(textTop >= INSETS.top * SCALE,
+      `the money counter "${s.texts['Canvas/SafeArea/MoneyBar/MoneyText']}" starts at row ${textTop}, inside the notch (${INSETS.top * SCALE} rows)`);
+    assert.ok(textTop <= h - money[1], `no white in the money counter's own rows (found row ${textTop})`);
     await context.close();
   });
 

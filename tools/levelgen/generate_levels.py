@@ -43,6 +43,12 @@ START_PRESSURE_MOST = 1.5
 # How much more the "MORE ENEMIES" bands add than the crowd they raise, from level 6: the crowd
 # swells mid-run, when the runner has taken its first gates, rather than at the start.
 RAISER_BOOST = 1.5
+# A crowd raiser's warning shows in the last WARNING_WITHIN units before it, and the raiser keeps
+# RAISER_CLEARANCE units after the gate pair before it. From farther than about 5.6 x the gap
+# less 33 units (the camera's distance behind the runner) the warning lines up on screen with
+# that pair's label and value; 10 units keep that beyond 20.
+WARNING_WITHIN = 20.0
+RAISER_CLEARANCE = 10.0
 # How far behind the runner the crowd appears: 12 units on level 1, closer on every level after,
 # so the crowd reaches the runner's heels sooner and a gap in the smashers costs more. This is
 # what moves the closest call most: about 7 units while the crowd starts 10 or more behind, then
@@ -683,7 +689,11 @@ def crowd_raiser(index, z, low, high):
         {"type": "EnemySpawnCountChanger", "enemyCount": [low, high]},
     ], [
         obj("Band", (0, 0.01, 0), [mesh("Box", (TRACK_WIDTH, 0.02, 1.2), "#ef9a9a")]),
-        obj("Label", (0, 0.9, 0), [{"type": "Text3D", "text": "MORE ENEMIES", "size": 0.6, "color": "#c62828"}],
+        # Low over the band: at 0.9 up, seen from far down the track, it stood over the label and
+        # value of a gate 11 units beyond it. It shows only in the last WARNING_WITHIN units: from
+        # farther it lines up on screen with the texts of the gate pair before it.
+        obj("Label", (0, 0.35, 0), [{"type": "Text3D", "text": "MORE ENEMIES", "size": 0.6, "color": "#c62828"},
+                                    {"type": "ShownNearRunner", "within": WARNING_WITHIN}],
             rotation=[45, 0, 0]),
     ])
 
@@ -738,6 +748,20 @@ def squeeze_distance(number):
     return round(SQUEEZE_NEAR + (SQUEEZE_FAR - SQUEEZE_NEAR) * t, 1)
 
 
+def with_raisers_clear(pieces):
+    """The pieces with every crowd raiser at least RAISER_CLEARANCE after the gate pair before it:
+    nearer, its warning would stand over that pair's texts on screen while it shows."""
+    gates = [p[1] for p in pieces if p[0] == "gates"]
+    out = []
+    for p in pieces:
+        if p[0] == "crowd":
+            before = [g for g in gates if p[1] - RAISER_CLEARANCE < g <= p[1]]
+            if before:
+                p = (p[0], max(before) + RAISER_CLEARANCE) + tuple(p[2:])
+        out.append(p)
+    return out
+
+
 def with_squeeze(number, length, pieces):
     """The pieces with the last stretch's pair of losses; gates close before it make way."""
     d = squeeze_distance(number)
@@ -774,7 +798,7 @@ def build_level(number, plan, templates_dir=TEMPLATES_DIR):
     counters = {}
     pieces = [(p[0], p[1], harsher(number, p[2]), harsher(number, p[3])) if p[0] == "gates" else p
               for p in plan["pieces"]]
-    pieces = with_squeeze(number, plan["length"], pieces)
+    pieces = with_raisers_clear(with_squeeze(number, plan["length"], pieces))
     if number >= FIRST_LOSS_FROM:
         first = next(i for i, p in enumerate(pieces) if p[0] == "gates")
         kind, z, a, b = pieces[first]
