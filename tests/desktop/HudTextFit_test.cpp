@@ -49,6 +49,19 @@ Drawn Find(const eng::render::RenderList& list, const std::string& text) {
   return d;
 }
 
+// Drawn inside its rect, at a readable size.
+void ExpectFits(const eng::render::RenderList& list, const std::string& t) {
+  SCOPED_TRACE(t);
+  const Drawn d = Find(list, t);
+  ASSERT_TRUE(d.found) << "not drawn";
+  EXPECT_GE(d.left, d.rect.x) << "runs out of its rect on the left";
+  EXPECT_LE(d.right, d.rect.x + d.rect.width) << "runs out of its rect on the right";
+  // Still a readable line: at least 11 CSS pixels high.
+  EXPECT_GE(d.fontSize, 11.0f) << "shrunk to " << d.fontSize << " px";
+  std::printf("%-12s drawn %.1f px high in a rect %.1f px wide (%.1f px of glyphs)\n", t.c_str(), d.fontSize,
+              d.rect.width, d.right - d.left);
+}
+
 TEST(HudTextFit, LargeBalancesAndLevelNumbersStayInsideTheirPills) {
   eng::SetLogEcho(false);
   const std::filesystem::path data = testsupport::MakeUniqueTempDir("hud-fit");
@@ -74,19 +87,15 @@ TEST(HudTextFit, LargeBalancesAndLevelNumbersStayInsideTheirPills) {
     if (!b.moneyText.empty()) {
       EXPECT_EQ(shown, b.moneyText);
     }
-    const std::string texts[] = {shown, "LEVEL 98765", "98765", "98766"};
-    for (const std::string& t : texts) {
-      SCOPED_TRACE(t);
-      const Drawn d = Find(list, t);
-      ASSERT_TRUE(d.found) << "not drawn";
-      EXPECT_GE(d.left, d.rect.x) << "runs out of its rect on the left";
-      EXPECT_LE(d.right, d.rect.x + d.rect.width) << "runs out of its rect on the right";
-      // Still a readable line: at least 11 CSS pixels high.
-      EXPECT_GE(d.fontSize, 11.0f) << "shrunk to " << d.fontSize << " px";
-      std::printf("%-12s drawn %.1f px high in a rect %.1f px wide (%.1f px of glyphs)\n", t.c_str(), d.fontSize,
-                  d.rect.width, d.right - d.left);
-    }
+    for (const std::string& t : {shown, std::string("LEVEL 98765")}) ExpectFits(list, t);
   }
+  // The progress bar's level numbers show once the run is on.
+  game::GameManager::SetGamePhase(game::GameManager::GamePhase::Running);
+  world.Step(1.0f / 60);
+  eng::render::RenderList list;
+  eng::render::SceneCollector().Collect(world, list, kWidth, kHeight);
+  for (const char* t : {"98765", "98766"}) ExpectFits(list, t);
+  game::GameManager::SetGamePhase(game::GameManager::GamePhase::Start);
   eng::SetLogEcho(true);
 }
 

@@ -232,8 +232,9 @@ def missing_level_plays_another(run):
         check(state.get("level") == level and state.get("template") == 1,
               "%s: level %r template %r" % (name, state.get("level"), state.get("template")))
         check(state.get("phase") == "Running", "%s: the level does not play: phase %r" % (name, state.get("phase")))
-        check(state.get("texts", {}).get("Canvas/SafeArea/LevelPill/LevelText") == "LEVEL %d" % level,
-              "%s: the level label reads %r" % (name, state.get("texts", {}).get("Canvas/SafeArea/LevelPill/LevelText")))
+        # During the run the progress bar's left number tells the level.
+        shown = state.get("texts", {}).get("Canvas/SafeArea/Progress/From/Number")
+        check(shown == "%d" % level, "%s: the progress bar's level reads %r" % (name, shown))
 
 
 def fps_counter_only_on_request(run):
