@@ -52,14 +52,40 @@ def render(size):
     return bytes(rows)
 
 
+def indexed(size, rgb_rows):
+    """The same rows as palette indices, or None past 256 colours.
+
+    The picture has four colours and their edge blends, so one byte a pixel instead of three
+    makes the icons about a third of the size."""
+    palette = {}
+    rows = bytearray()
+    stride = 1 + 3 * size
+    for py in range(size):
+        row = rgb_rows[py * stride + 1:(py + 1) * stride]
+        rows.append(0)
+        for px in range(size):
+            c = bytes(row[3 * px:3 * px + 3])
+            index = palette.setdefault(c, len(palette))
+            if index > 255:
+                return None
+            rows.append(index)
+    return b"".join(palette.keys()), bytes(rows)
+
+
 def png(size, pixels):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b""))
+    palette_rows = indexed(size, pixels)
+    if palette_rows:
+        palette, rows = palette_rows
+        header = struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0)
+        body = chunk(b"PLTE", palette) + chunk(b"IDAT", zlib.compress(rows, 9))
+    else:
+        header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)
+        body = chunk(b"IDAT", zlib.compress(pixels, 9))
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + body + chunk(b"IEND", b"")
 
 
 def main(argv):
