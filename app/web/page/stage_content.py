@@ -7,8 +7,8 @@ each a file of its own that the game fetches when it first wants it.
 
 OUT_DIR/package is packed; OUT_DIR/later/Resources/Levels/LevelN.json go on the site as they
 are. JSON is written without the whitespace between its tokens (the text of every string and
-number is kept as it is). The notes for content authors (*.md) and the glyph list (baked into
-the program) are left out.
+number is kept as it is), and without the notes for content authors, as are the *.md files; the
+glyph list (baked into the program) is left out.
 """
 import os
 import re
@@ -38,11 +38,56 @@ def without_whitespace(text):
     return "".join(out)
 
 
+def tokens(text):
+    """Splits JSON without whitespace into strings, punctuation and the runs between them."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == '"':
+            j = i + 1
+            while j < n and text[j] != '"':
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif c in "{}[],:":
+            out.append(c)
+            i += 1
+        else:
+            j = i
+            while j < n and text[j] not in '{}[],:"':
+                j += 1
+            out.append(text[i:j])
+            i = j
+    return out
+
+
+def without_notes(text):
+    """Drops the notes for content authors ("comment" and "//..." members with a text value),
+    which the loader skips wherever it meets them."""
+    parts = tokens(text)
+    out = []
+    i, n = 0, len(parts)
+    while i < n:
+        key = parts[i]
+        if (key.startswith('"') and i + 2 < n and parts[i + 1] == ":" and parts[i + 2].startswith('"')
+                and (key == '"comment"' or key.startswith('"//'))):
+            i += 3
+            if i < n and parts[i] == ",":
+                i += 1
+            elif out and out[-1] == ",":
+                out.pop()
+            continue
+        out.append(key)
+        i += 1
+    return "".join(out)
+
+
 def write(source, target):
     os.makedirs(os.path.dirname(target), exist_ok=True)
     if source.endswith(".json"):
         with open(source, encoding="utf-8") as f:
-            text = without_whitespace(f.read())
+            text = without_notes(without_whitespace(f.read()))
         with open(target + ".tmp", "w", encoding="utf-8") as f:
             f.write(text)
         os.replace(target + ".tmp", target)
