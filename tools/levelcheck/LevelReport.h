@@ -26,6 +26,7 @@ struct SeedCheck {
   uint64_t seed = 0;
   std::vector<LevelRuns> levels;
   std::vector<std::string> problems;
+  Wallet walletAfter;  // what the career leaves the last level checked with
 };
 
 // The per-level table, as printed and as written to the Markdown file.

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,6 +52,7 @@ struct Options {
   std::string outDir = ".";
   std::string contentDir;
   levelcheck::Wallet wallet;  // what the player brings to the first level checked
+  std::map<uint64_t, levelcheck::Wallet> seedWallets;  // the same, per seed, where given
   // What the career must leave the last level checked with: a check of levels 1 to 20 hands
   // its end over to a check that starts at 21 with --wallet, so the two run side by side.
   std::optional<levelcheck::Wallet> expectWallet;
@@ -59,11 +61,14 @@ struct Options {
 constexpr const char* kUsage =
     "usage: levelcheck [--fast] [--levels A-B | --level N] [--policies centre,gates,random,person]\n"
     "                  [--seed N | --seeds A,B,...] [--out DIR] [--content DIR] [--no-shop]\n"
-    "                  [--wallet I,P,W,MONEY] [--expect-wallet I,P,W,MONEY] [--jobs N]\n"
+    "                  [--wallet I,P,W,MONEY] [--wallets S:I,P,W,MONEY;...]\n"
+    "                  [--expect-wallet I,P,W,MONEY] [--jobs N]\n"
     "  --fast     only the best policy (\"gates\")\n"
     "  --no-shop  every level from a fresh save, no upgrades bought\n"
     "  --wallet   the upgrade levels and balance brought to the first level checked (to try one\n"
     "             level as a career would reach it)\n"
+    "  --wallets  a wallet per seed, \"seed:income,power,width,money\" separated by \";\" (the\n"
+    "             wallets a check of the levels before printed); seeds not named take --wallet\n"
     "  --expect-wallet  fails unless the career leaves the last level checked with these upgrade\n"
     "             levels and balance (what a check of the levels after starts from)\n"
     "  --jobs     how many runs of a level at once, of every policy and seed (each in a process of\n"
@@ -176,6 +181,20 @@ bool Parse(int argc, char** argv, Options& o, bool& help, std::string& error) {
     } else if (a == "--content") {
       if (!value()) return false;
       o.contentDir = v;
+    } else if (a == "--wallets") {
+      if (!value()) return false;
+      const std::string text = v;
+      for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find(';', start), text.size());
+        const std::string item = text.substr(start, end - start);
+        const size_t colon = item.find(':');
+        levelcheck::Wallet w;
+        if (colon == std::string::npos || !ToInt(item.substr(0, colon), 0, 1LL << 62, n) ||
+            !ParseWallet(item.c_str() + colon + 1, w))
+          return error = "--wallets expects seed:income,power,width,money separated by \";\", got \"" + item + "\"", false;
+        o.seedWallets[uint64_t(n)] = w;
+        start = end + 1;
+      }
     } else if (a == "--wallet" || a == "--expect-wallet") {
       if (!value()) return false;
       levelcheck::Wallet w;
@@ -289,10 +308,10 @@ levelcheck::SeedCheck FinishCareer(const Options& o, bool career, Career& c) {
   const std::string which = o.seeds.size() > 1 ? "seed " + std::to_string(c.seed) + ": " : "";
   for (const std::string& p : problems) std::printf("FAIL %s%s\n", which.c_str(), p.c_str());
   // What a check of the levels after this range starts from (--wallet).
-  if (career) std::printf("the career's wallet after level %d: %s\n", o.last, WalletText(c.wallet).c_str());
+  if (career) std::printf("%sthe career's wallet after level %d: %s\n", which.c_str(), o.last, WalletText(c.wallet).c_str());
   std::printf("%zu levels, %zu policies, seed %llu: %s\n", c.levels.size(), o.policies.size(),
               static_cast<unsigned long long>(c.seed), problems.empty() ? "all checks pass" : "checks failed");
-  return {c.seed, std::move(c.levels), std::move(problems)};
+  return {c.seed, std::move(c.levels), std::move(problems), c.wallet};
 }
 
 // The whole check, once per seed, each report written into its career's folder. The seeds'
@@ -303,7 +322,10 @@ std::vector<levelcheck::SeedCheck> CheckSeeds(const Options& o, std::vector<Care
   // list the wallet stays fresh.
   const bool career = o.shop && std::find(o.policies.begin(), o.policies.end(), kBestPolicy) != o.policies.end();
   const std::vector<std::string> order = RunOrder(o, career);
-  for (Career& c : careers) c.wallet = o.wallet;
+  for (Career& c : careers) {
+    const auto given = o.seedWallets.find(c.seed);
+    c.wallet = given != o.seedWallets.end() ? given->second : o.wallet;
+  }
   for (int n = o.first; n <= o.last; ++n) {
     const levelcheck::LevelRuns read = ReadLevel(n);
     std::vector<std::function<levelcheck::RunResult()>> work;
@@ -387,6 +409,13 @@ int main(int argc, char** argv) {
                (failed ? std::to_string(failed) + (failed == 1 ? " check fails" : " checks fail") : std::string("all checks pass")) + "\n";
   }
   std::fputs(summary.c_str(), stdout);
+  // What a check of the levels after this range takes with --wallets.
+  if (o.shop && std::find(o.policies.begin(), o.policies.end(), kBestPolicy) != o.policies.end()) {
+    std::string wallets;
+    for (const levelcheck::SeedCheck& c : checks)
+      wallets += (wallets.empty() ? "" : ";") + std::to_string(c.seed) + ":" + WalletText(c.walletAfter);
+    std::printf("--wallets \"%s\"\n", wallets.c_str());
+  }
   if (!WriteFile(o.outDir + "/seeds.md", levelcheck::SeedsTable(checks, kBestPolicy))) {
     std::fprintf(stderr, "levelcheck: cannot write %s/seeds.md\n", o.outDir.c_str());
     return 1;
