@@ -380,9 +380,13 @@ LATE_PRESSURE_STEP = 0.01
 # to about 1 unit on many seeds and the crowd caught it a unit short of the line on some (levels
 # 27, 30 and 48 of seeds 23, 3 and 5); at 15 the best runner's closest call at the line stays
 # 1.4 or more over seeds 1 to 10 and 23 while the runner that never steers still loses early.
-# (The first wave is another knife edge: seeds 42 and 123 still lose levels 43 and 49 at their
-# start; docs/levelcheck/seeds.md.)
 LATE_SQUEEZE = 15.0
+# How far behind the runner the crowd appears after level 20. At level 20's 7 units the first
+# wave, before any gate is taken, caught the best runner at the start of level 43 on seed 42
+# (a "MORE ENEMIES" band before the first gates) and of level 49 on seed 123 (at z 22, 2.8 s in);
+# half a unit more wins both with about 3.5 units to spare and keeps the late closest calls near
+# level 20's, where 8 units put them at 5 and the person never lost.
+LATE_SPAWN_DISTANCE = 7.5
 LATE_BASES = [15, 16, 17, 18, 19]  # indices into LEVELS: levels 16 to 20
 
 
@@ -546,10 +550,23 @@ def gate(name, other, x, z, plan):
         obj("PostR", (GATE_WIDTH / 2, 0, 0), [mesh("Box", (0.14, 2.9, 0.2), "#eceff1", offset=(0, 1.45, 0))]),
         obj("Label", (0, 2.2, -0.1), [{"type": "Text3D", "text": "", "size": label_size, "color": "#ffffff",
                                        "outlineWidth": 0.07}]),
-        obj("Value", (0, 1.2, -0.1), [{"type": "Text3D", "text": "", "size": 1.3, "color": "#ffffff",
+        obj("Value", (0, 1.2, -0.1), [{"type": "Text3D", "text": "", "size": value_size(plan), "color": "#ffffff",
                                        "outlineWidth": 0.1}]),
     ]
     return obj(name, (x, 0, z), [trigger((GATE_WIDTH, 3, 0.5), (0, 1.5, 0)), door], children)
+
+
+def value_text(plan):
+    """The value a gate shows, as the game writes it: a sign or "=", the number, the suffix."""
+    stat, value, adds = plan
+    shown = int(round(value * TEXT_MULTIPLIERS[stat]))
+    return ("=" if not adds else "+" if value >= 0 else "") + str(shown) + VALUE_SUFFIXES[stat]
+
+
+def value_size(plan):
+    # Three characters fill the panel at 1.3; a longer value ("-190%", "+120%") at that size ran
+    # into the gate beside it, so it is set smaller to stay inside its own panel.
+    return {4: 1.15, 5: 0.95}.get(len(value_text(plan)), 1.3 if len(value_text(plan)) < 4 else 0.8)
 
 
 def gate_pop(name):
@@ -735,6 +752,8 @@ def pressure(number):
 
 
 def spawn_distance(number):
+    if number > CURVE_LEVELS:
+        return LATE_SPAWN_DISTANCE
     t = min(1.0, (number - 1) / (CURVE_LEVELS - 1))
     return round(SPAWN_FAR - (SPAWN_FAR - SPAWN_NEAR) * t ** SPAWN_SHAPE, 2)
 
@@ -781,7 +800,11 @@ def harsher(number, plan):
     if value >= 0:
         return plan
     value *= 1 + LOSS_GROWTH * (min(number, CURVE_LEVELS) - 5)
-    return (stat, float(round(value)) if stat == "power" else round(value, 1), adds)
+    value = float(round(value)) if stat == "power" else round(value, 1)
+    # No loss bigger than the stat's whole range: past it the gate does no more ("WIDTH -320%"
+    # took a width of at most 300% to the 75% floor, as "WIDTH -225%" does).
+    lo, hi = LIMITS[stat]
+    return (stat, max(value, -(hi - lo)), adds)
 
 
 def scaled(number, low, high):

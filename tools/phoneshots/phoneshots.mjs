@@ -5,7 +5,7 @@
 // Needs a web build (bash scripts/build-web.sh) and Debian's Chromium.
 //
 // usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]
-//                                            [--only start|shop|gate|setting-gate|fail|late-fight|width3]
+//                                            [--only start|shop|gate|setting-gate|fail|late-fight|width3|late-start]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -16,7 +16,7 @@ import {
 
 const args = process.argv.slice(2);
 const USAGE = 'usage: node tools/phoneshots/phoneshots.mjs [--site build/web/site] [--out docs/screenshots]\n' +
-  '                                            [--only start|shop|gate|setting-gate|fail|late-fight|width3]\n' +
+  '                                            [--only start|shop|gate|setting-gate|fail|late-fight|width3|late-start]\n' +
   'Writes phone-*.png, the names docs/screenshots uses.\n';
 if (args.includes('--help')) {
   process.stdout.write(USAGE);
@@ -272,6 +272,31 @@ try {
       ]);
     const s = await state(page);
     if (s.width < 2.99) problems.push(`late-width3: the run never reached width 3 (width ${s.width} at z ${s.playerPosition[2]})`);
+    await context.close();
+  }
+  // 9. A late level's start as a career reaches it (level 43, everything bought but income): the
+  // first wave close behind, a "MORE ENEMIES" band before the first gates, the runner keeping to
+  // the gate ahead that helps; and the crowd swollen by the band just before those gates.
+  if (wanted('late-start')) {
+    const { context, page, finger } = await open({ lastLevelNum: 43, incomeLevel: 19, powerLevel: 12, widthLevel: 13 });
+    await tap(page, finger, [195, 560]);
+    const helping = (s) => {
+      const ahead = (s.gates || []).filter((g) => g.ahead > 0 && g.adds && g.change > 0);
+      if (!ahead.length) return s.playerPosition[0];
+      return ahead.reduce((a, b) => (b.ahead < a.ahead ? b : a)).position[0];
+    };
+    await followLane(page, finger, helping,
+      (s) => s.phase === 'Finished' || s.phase === 'Failed' || s.playerPosition[2] > 24, [
+        { name: 'late-start.png', when: (s) => s.playerPosition[2] > 6 },
+        {
+          name: 'late-start-gates.png',
+          when: (s) => s.playerPosition[2] > 15,
+          check: (s) => process.stdout.write(`late-start: level ${s.level}, crowd ${s.hud.crowd}, ` +
+            `gates ${(s.gates || []).filter((g) => g.ahead < 40).map((g) => `${g.label} ${g.value}`).join(', ')}\n`),
+        },
+      ]);
+    const s = await state(page);
+    if (s.phase === 'Failed') problems.push(`late-start: the run failed at z ${s.playerPosition[2]}`);
     await context.close();
   }
 } finally {
