@@ -384,8 +384,9 @@ LATE_SQUEEZE = 15.0
 # How far behind the runner the crowd appears after level 20. At level 20's 7 units the first
 # wave, before any gate is taken, caught the best runner at the start of level 43 on seed 42
 # (a "MORE ENEMIES" band before the first gates) and of level 49 on seed 123 (at z 22, 2.8 s in);
-# half a unit more wins both with about 3.5 units to spare and keeps the late closest calls near
-# level 20's, where 8 units put them at 5 and the person never lost.
+# half a unit more wins both with about 3.5 units to spare. Over seeds 1 to 10, 23, 42 and 123 it
+# puts the best runner's late closest calls at about 3 to 5 units (3 to 4.5 at 7); 8 units put
+# them at about 5 everywhere.
 LATE_SPAWN_DISTANCE = 7.5
 LATE_BASES = [15, 16, 17, 18, 19]  # indices into LEVELS: levels 16 to 20
 
@@ -566,7 +567,8 @@ def value_text(plan):
 def value_size(plan):
     # Three characters fill the panel at 1.3; a longer value ("-190%", "+120%") at that size ran
     # into the gate beside it, so it is set smaller to stay inside its own panel.
-    return {4: 1.15, 5: 0.95}.get(len(value_text(plan)), 1.3 if len(value_text(plan)) < 4 else 0.8)
+    n = len(value_text(plan))
+    return 1.3 if n <= 3 else 1.15 if n == 4 else 0.95 if n == 5 else 0.8
 
 
 def gate_pop(name):
