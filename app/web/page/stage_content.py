@@ -19,7 +19,9 @@ LEAVE_OUT = {"Glyphs.txt"}
 LEVEL = re.compile(r"^Resources/Levels/Level(\d+)\.json$")
 
 
-def without_whitespace(text):
+def tokens(text):
+    """Splits JSON into its strings, punctuation and the runs between them (numbers, true,
+    false, null), leaving out the whitespace between tokens."""
     out = []
     i, n = 0, len(text)
     while i < n:
@@ -32,39 +34,21 @@ def without_whitespace(text):
             i = j + 1
         elif c in " \t\r\n":
             i += 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
-
-
-def tokens(text):
-    """Splits JSON without whitespace into strings, punctuation and the runs between them."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if c == '"':
-            j = i + 1
-            while j < n and text[j] != '"':
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
         elif c in "{}[],:":
             out.append(c)
             i += 1
         else:
             j = i
-            while j < n and text[j] not in '{}[],:"':
+            while j < n and text[j] not in '{}[],:" \t\r\n':
                 j += 1
             out.append(text[i:j])
             i = j
     return out
 
 
-def without_notes(text):
-    """Drops the notes for content authors ("comment" and "//..." members with a text value),
-    which the loader skips wherever it meets them."""
+def staged(text):
+    """The text without whitespace and without the notes for content authors ("comment" and
+    "//..." members with a text value), which the loader skips wherever it meets them."""
     parts = tokens(text)
     out = []
     i, n = 0, len(parts)
@@ -87,7 +71,7 @@ def write(source, target):
     os.makedirs(os.path.dirname(target), exist_ok=True)
     if source.endswith(".json"):
         with open(source, encoding="utf-8") as f:
-            text = without_notes(without_whitespace(f.read()))
+            text = staged(f.read())
         with open(target + ".tmp", "w", encoding="utf-8") as f:
             f.write(text)
         os.replace(target + ".tmp", target)
