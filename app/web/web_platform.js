@@ -19,7 +19,11 @@ mergeInto(LibraryManager.library, {
     running: false,  // the game is up: input and page events reach it
     audioReady: false,
     extraFrameMs: 0,  // tests: every frame made this much slower (start.extraFrameMs)
-    antialias: true,  // the benchmark turns multisampling off with start.antialias === false
+    // Multisampling: true or false when the page asks (start.antialias, the frame benchmark's
+    // knob), else on unless WebGL runs on a software renderer, where four samples a pixel
+    // measured +71 % time between frames and about twice the page's blocking time. A phone's
+    // GPU resolves them in its tiles. Holds what the context was made with once it is made.
+    antialias: undefined,
     // The last stepped frames: how long each one's work took, and the time from the one
     // before (ms), for the frame time benchmark.
     frameWorkMs: [],
@@ -41,6 +45,23 @@ mergeInto(LibraryManager.library, {
     // The clock both sides of a worker share: performance.now() of each starts at its own
     // origin, the sum does not.
     now: function() { return performance.timeOrigin + performance.now(); },
+    // Whether WebGL is drawn by the CPU (SwiftShader, llvmpipe): asked of a throwaway context,
+    // since multisampling cannot be changed once the game's own context is made.
+    softwareRenderer: function() {
+      try {
+        var probe = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(1, 1)
+                                                           : document.createElement('canvas');
+        var gl = probe.getContext('webgl2');
+        if (!gl) return false;
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        var lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+        return /swiftshader|llvmpipe|softpipe|software/i.test(name);
+      } catch (e) {
+        return false;
+      }
+    },
     post: function(message, transfer) {
       if (typeof Module['postToPage'] === 'function') Module['postToPage'](message, transfer || []);
     },
@@ -52,7 +73,7 @@ mergeInto(LibraryManager.library, {
       WebHost.hidden = !!start.hidden;
       WebHost.held = !!start.held;
       WebHost.extraFrameMs = +start.extraFrameMs || 0;
-      WebHost.antialias = start.antialias !== false;
+      WebHost.antialias = typeof start.antialias === 'boolean' ? start.antialias : undefined;
       if (+start.saveGapMs > 0) WebStore.minGapMs = +start.saveGapMs;  // tests: a longer gap
       Module['fromPage'] = WebHost.receive;
     },
@@ -430,7 +451,10 @@ mergeInto(LibraryManager.library, {
   web_frame_done__deps: ['$WebHost'],
   web_frame_done: function() { WebHost.frameDone(); },
   web_wants_antialias__deps: ['$WebHost'],
-  web_wants_antialias: function() { return WebHost.antialias ? 1 : 0; },
+  web_wants_antialias: function() {
+    if (typeof WebHost.antialias !== 'boolean') WebHost.antialias = !WebHost.softwareRenderer();
+    return WebHost.antialias ? 1 : 0;
+  },
 
   // The page vibrates (workers have no navigator.vibrate) and refuses before the first gesture.
   web_vibrate__deps: ['$WebHost'],

@@ -77,6 +77,26 @@ describe('start', () => {
   });
 });
 
+// Multisampling costs a CPU renderer most (four samples a pixel): the page leaves it off there
+// and keeps it where a GPU draws, unless the page asks for one or the other.
+test('multisampling is off where WebGL is drawn by the CPU, unless the page asks', async () => {
+  for (const asked of [undefined, true, false]) {
+    const context = await keepScale(await shared.browser.newContext(PHONE));
+    if (asked !== undefined) await context.addInitScript((aa) => { window.gameAntialias = aa; }, asked);
+    const page = await context.newPage();
+    await page.goto(shared.server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const software = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2');
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      return /swiftshader|llvmpipe|softpipe|software/i.test(String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)));
+    });
+    const frames = await page.evaluate(() => window.gameDebug.frames());
+    assert.equal(frames.antialias, asked === undefined ? !software : asked, `asked ${asked}, software renderer ${software}`);
+    await context.close();
+  }
+});
+
 describe('sound', () => {
   test('the sound device is made on the first touch, not while the page loads', async () => {
     const { context, page, errors } = await openGame();

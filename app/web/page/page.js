@@ -415,10 +415,10 @@
 
   function startMessage(transferred) {
     return { type: 'start', canvas: transferred, size: size, hidden: document.hidden, held: held,
-      // Tests' knobs: every frame slower by this much; a longer gap between write-backs; no
-      // multisampling (the frame time benchmark).
+      // Tests' knobs: every frame slower by this much; a longer gap between write-backs;
+      // multisampling on or off whatever the renderer (the frame time benchmark).
       extraFrameMs: +window.gameFrameExtraMs || 0, saveGapMs: +window.gameSaveGapMs || 0,
-      antialias: window.gameAntialias !== false };
+      antialias: typeof window.gameAntialias === 'boolean' ? window.gameAntialias : undefined };
   }
   function loadInWorker() {
     worker = new Worker('game-worker.js');
