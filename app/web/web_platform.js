@@ -34,6 +34,7 @@ mergeInto(LibraryManager.library, {
     // (ms on the shared clock); for the last events used, that and when the frame began.
     inputTimes: [],
     delays: [],        // {at, came, used, frameBefore}
+    ticks: [],         // when each of the last animation frames began: the one after a frame shows it
     lateEvents: 0,     // used by a later frame than the first that began after they came
     usedEvents: 0,
     lastFrameAt: -Infinity,
@@ -148,7 +149,7 @@ mergeInto(LibraryManager.library, {
           FS.writeFile(m.path, new Uint8Array(m.bytes));
           return true;
         case 'input':
-          return { used: WebHost.usedEvents, late: WebHost.lateEvents, events: WebHost.delays.slice() };
+          return { used: WebHost.usedEvents, late: WebHost.lateEvents, events: WebHost.delays.slice(), ticks: WebHost.ticks.slice() };
         case 'frames':
           return { antialias: WebHost.antialias, workMs: WebHost.frameWorkMs.slice(), gapMs: WebHost.frameGapMs.slice(),
             heapBytes: HEAP8.length };
@@ -172,6 +173,7 @@ mergeInto(LibraryManager.library, {
     // Every animation frame; `stepped` when the game stepped (and so used its input).
     frame: function(stepped) {
       var now = WebHost.now();
+      WebHost.keep(WebHost.ticks, now);
       if (stepped) {
         var started = performance.now();
         if (WebHost.lastSteppedAt !== null) WebHost.keep(WebHost.frameGapMs, started - WebHost.lastSteppedAt);
