@@ -78,6 +78,7 @@ function observeEventTiming(names) {
 // Each touch event the game used, with when its answer showed: {at, came, used, shown}.
 function answers(reply, from) {
   const ticks = reply.ticks;
+  if (!Array.isArray(ticks)) throw new Error('the game of this site does not say when its frames began (a build older than this benchmark)');
   const out = [];
   for (const e of reply.events) {
     if (e.at < from) continue;

@@ -1,7 +1,7 @@
 // The game as a phone meets it: a 390 x 844 page at device scale 3, real touch events through
-// the DevTools protocol, the notch emulated. Steering distance of a full-width swipe, the HUD
-// clear of the insets, the sound switch kept across a reload, every button a finger's size and
-// no run started from around the shop, a store link, the console's
+// the DevTools protocol, the notch emulated. Steering distance of a full-width swipe, which
+// finger steers, the HUD clear of the insets, the sound switch kept across a reload, every
+// button a finger's size and no run started from around the shop, a store link, the console's
 // manners, and screenshots of the start screen, a fight and the success panel (kept in
 // build/web/screenshots). Prints the frame time at that size (software rendering here).
 import assert from 'node:assert/strict';
@@ -176,6 +176,37 @@ describe('phone', () => {
       `frame before it to that frame median ${median(events.map((e) => e.used - e.frameBefore))} ms; ${late} waited a frame`);
     assert.equal(used, 12, 'every press, move and release reached a frame');
     assert.equal(late, 0, 'an event was used by a later frame than the first after it');
+    await context.close();
+  });
+
+  test('only the first finger down steers; once it lifts, the next finger put down does', async () => {
+    const { context, page, cdp } = await openPhone();
+    const fingers = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map(([id, x, y]) => ({ x, y, id })),
+    });
+    // Each step: what the fingers do, and how many press, move and release events of it reach
+    // the game. A touchEnd lists the fingers that lift. The third finger comes while the
+    // second is still down, so the browser does not count it as the primary pointer.
+    const steps = [
+      ['first finger down', 'touchStart', [[1, 195, 600]], 1],
+      ['second finger down', 'touchStart', [[1, 195, 600], [2, 100, 500]], 0],
+      ['only the second moves', 'touchMove', [[1, 195, 600], [2, 150, 500]], 0],
+      ['the first moves', 'touchMove', [[1, 230, 600], [2, 150, 500]], 1],
+      ['the first lifts', 'touchEnd', [[1, 230, 600]], 1],
+      ['the second moves on', 'touchMove', [[2, 180, 500]], 0],
+      ['a third finger down', 'touchStart', [[2, 180, 500], [3, 300, 600]], 1],
+      ['the third moves', 'touchMove', [[2, 180, 500], [3, 320, 600]], 1],
+      ['the third lifts', 'touchEnd', [[3, 320, 600]], 1],
+      ['the second lifts', 'touchEnd', [[2, 180, 500]], 0],
+    ];
+    let used = (await page.evaluate(() => window.gameDebug.input())).used;
+    for (const [what, type, points, expected] of steps) {
+      await fingers(type, points);
+      await framesPass(page, 2);
+      const now = (await page.evaluate(() => window.gameDebug.input())).used;
+      assert.equal(now - used, expected, `${what}: events that reached the game`);
+      used = now;
+    }
     await context.close();
   });
 

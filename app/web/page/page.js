@@ -262,33 +262,35 @@
 
   // Input: the primary finger (or the mouse) goes to the game as press, move and release at
   // CSS pixels from the canvas's corner, with the time it happened, one message an event, in
-  // order. The touch listener runs first (capture on window) and keeps the raw touch from the
-  // page's own scrolling and zooming and from the mouse events a browser makes up from it.
+  // order. A finger comes as pointer events: its moves from pointerrawupdate where the browser
+  // has it (Chromium, on a secure page), which is handed over as the finger moves, where
+  // pointermove and touchmove wait for the page's next animation frame (a frame later for a
+  // game in its worker). The touch listener runs first (capture on window) and keeps the raw
+  // touch from the page's own scrolling and zooming and from the mouse events a browser makes
+  // up from it.
   var PRESS = 0, MOVE = 1, RELEASE = 2;
   function sendPointer(kind, clientX, clientY, event) {
     send({ type: 'pointer', kind: kind, x: clientX - canvasLeft, y: clientY - canvasTop,
       time: performance.timeOrigin + event.timeStamp });
   }
-  var finger = null;
+  var finger = null;  // the pointerId of the finger that steers
   var mouseDown = false;
-  function forwardTouch(event, kind) {
-    for (var i = 0; i < event.changedTouches.length; ++i) {
-      var t = event.changedTouches[i];
-      if (kind === PRESS ? finger === null : t.identifier === finger) {
-        if (kind === PRESS) finger = t.identifier;
-        if (kind === RELEASE) finger = null;
-        sendPointer(kind, t.clientX, t.clientY, event);
-        return;
-      }
-    }
-  }
-  [['touchstart', PRESS], ['touchmove', MOVE], ['touchend', RELEASE], ['touchcancel', RELEASE]].forEach(function (pair) {
+  [['pointerdown', PRESS], ['onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove', MOVE],
+    ['pointerup', RELEASE], ['pointercancel', RELEASE]].forEach(function (pair) {
     window.addEventListener(pair[0], function (event) {
+      if (event.pointerType !== 'touch') return;
+      var kind = pair[1];
+      if (kind === PRESS ? finger !== null || event.target !== canvas : event.pointerId !== finger) return;
+      finger = kind === PRESS ? event.pointerId : kind === RELEASE ? null : finger;
+      sendPointer(kind, event.clientX, event.clientY, event);
+    }, true);
+  });
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+    window.addEventListener(type, function (event) {
       if (event.target !== canvas) return;
       event.preventDefault();
       event.stopImmediatePropagation();
       if (event.isTrusted) unlockAudio();
-      forwardTouch(event, pair[1]);
     }, { capture: true, passive: false });
   });
   canvas.addEventListener('mousedown', function (event) {
