@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "engine/content/Instantiate.h"
 #include "engine/content/Reflect.h"
 #include "engine/content/Resources.h"
@@ -466,6 +468,13 @@ void SetResourceFetcher(ResourceFetcher fetcher) { Fetcher() = fetcher; }
 void PrefetchResource(const std::string& resourcesPath) {
   if (Fetcher() && SafeResourcePath(resourcesPath) && !PrefabCache().count(resourcesPath))
     Fetcher()(resourcesPath);
+}
+
+bool ResourceOnHand(const std::string& resourcesPath) {
+  if (!SafeResourcePath(resourcesPath)) return false;
+  if (auto it = PrefabCache().find(resourcesPath); it != PrefabCache().end()) return it->second != nullptr;
+  struct stat st {};
+  return stat((ResourcesRoot() + "/" + resourcesPath + ".json").c_str(), &st) == 0;
 }
 
 void ClearPrefabCache() { PrefabCache().clear(); }

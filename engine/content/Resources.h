@@ -19,6 +19,9 @@ bool ReadResourceText(const std::string& resourcesPath, std::string& out);
 using ResourceFetcher = void (*)(const std::string& resourcesPath);
 void SetResourceFetcher(ResourceFetcher fetcher);
 void PrefetchResource(const std::string& resourcesPath);
+// Whether a resources file is there to be read now (read already and sound, or a file not yet
+// read); false for one that was read and found broken.
+bool ResourceOnHand(const std::string& resourcesPath);
 // Drops the template cache (tests that write their own templates).
 void ClearPrefabCache();
 // How many templates the cache holds: each is read once and kept for the process.

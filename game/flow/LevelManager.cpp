@@ -1,6 +1,7 @@
 #include "game/flow/LevelManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/content/Instantiate.h"
@@ -19,8 +20,11 @@
 namespace game {
 
 namespace {
-// Templates tried in place of one that does not load, so a broken count cannot stall a load.
+// Templates tried in place of one that does not load, so a broken count cannot stall a load:
+// this many earlier ones and as many later.
 constexpr int kMostTemplatesTried = 100;
+// Draws past the last template that may be turned down for a template not on hand.
+constexpr int kMostDraws = 1000;
 // Where a finish line goes in a level that has none: past its farthest object, and never
 // nearer than this to the start.
 constexpr const char* kFinishLineTemplate = "Templates/FinishLine";
@@ -121,18 +125,25 @@ void LevelManager::LoadLevel(bool restart) {
   } else if ((levelCount == 1 || restart) && lastPlayedLevelNum >= 1) {
     n = lastPlayedLevelNum;
   } else {
+    // Where templates are fetched when first wanted (the browser), one on hand is drawn where
+    // it can be: a fresh page holds the first ones and those kept from earlier visits. Where
+    // every template is on hand, the draws are the same as without that rule.
+    int draws = 0;
     do {
       n = world().random().Range(1, levelCount + 1);
-    } while (n == lastPlayedLevelNum);
+    } while (n == lastPlayedLevelNum || (++draws < kMostDraws && !eng::ResourceOnHand(TemplatePath(n))));
   }
 
   eng::GameObject* copy = CopyTemplate(n);
   if (!copy) {
     // A missing or broken template must not hold the player on a level with no track: another
-    // one plays in its place, the first one that loads (content errors already said why).
+    // one plays in its place (content errors already said why), the nearest earlier one that
+    // loads, else the nearest later one, so that the run is about as hard as the one wanted.
     const std::string wanted = TemplatePath(n);
-    for (int k = 1; k <= levelCount && k <= kMostTemplatesTried && !copy; ++k)
-      if (k != n && (copy = CopyTemplate(k))) n = k;
+    const int64_t from = std::min<int64_t>(n, int64_t(levelCount) + 1);
+    for (int64_t d = 1; d <= kMostTemplatesTried && !copy; ++d)
+      for (const int64_t k : {from - d, from + d})
+        if (!copy && k >= 1 && k <= levelCount && (copy = CopyTemplate(int(k)))) n = int(k);
     if (!copy) {
       eng::Log(eng::LogLevel::Error, "error: no level template at \"" + wanted + "\" nor any other of the " + std::to_string(levelCount) +
                "; there is no level to play");

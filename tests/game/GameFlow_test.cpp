@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
@@ -249,9 +251,9 @@ TEST_F(FlowFixture, OneTemplateIsPlayedForEveryLevelAbove) {
   EXPECT_EQ(LoadedTemplate(), 1);
 }
 
-TEST_F(FlowFixture, AMissingOrBrokenTemplatePlaysTheFirstOneInstead) {
+TEST_F(FlowFixture, AMissingOrBrokenTemplatePlaysTheNearestEarlierOneInstead) {
   // Level 3 of 4: its file missing, truncated, bad UTF-8, a number past a double, or no
-  // object at all. Each time template 1 plays, with one line from the manager saying so, and
+  // object at all. Each time template 2 plays, with one line from the manager saying so, and
   // the level keeps its number.
   const char* broken[] = {nullptr, R"({"name": "Level3", "compo)", "{\"name\": \"Level\xff\"}",
                           R"({"name": "Level3", "position": [0, 0, 1e400]})", "[]"};
@@ -267,15 +269,15 @@ TEST_F(FlowFixture, AMissingOrBrokenTemplatePlaysTheFirstOneInstead) {
     SaveSystem<int32_t>::Save("lastLevelNum", 3);
     LevelManager* lm = MakeManager(4);
     world->Step(0.016f);
-    EXPECT_EQ(LoadedTemplate(), 1);
+    EXPECT_EQ(LoadedTemplate(), 2);
     EXPECT_EQ(lm->GetLevelNum(), 3);
-    EXPECT_EQ(lm->GetLastPlayedLevelNum(), 1);
+    EXPECT_EQ(lm->GetLastPlayedLevelNum(), 2);
     EXPECT_NE(lm->GetLevel(), nullptr);
-    EXPECT_EQ(SaveSystem<int32_t>::Load("lastLoadedLevelNum", 0), 1);
+    EXPECT_EQ(SaveSystem<int32_t>::Load("lastLoadedLevelNum", 0), 2);
     EXPECT_EQ(GameManager::GetGamePhase(), Phase::Start);
     int lines = 0;
     for (const std::string& l : eng::LogLines())
-      lines += l == "error: no level template at \"Levels/Level3\"; \"Levels/Level1\" plays instead";
+      lines += l == "error: no level template at \"Levels/Level3\"; \"Levels/Level2\" plays instead";
     EXPECT_EQ(lines, 1);
     lm->NextLevel();  // and the next level is itself again
     world->Step(0.016f);
@@ -299,9 +301,9 @@ TEST_F(FlowFixture, EachLoadAsksForTheNextTemplateAndAMissingOneIsReadOnceItArri
   EXPECT_EQ(g_fetchAsks, (std::vector<std::string>{"Levels/Level3"}));
 
   g_fetchAsks.clear();
-  lm->NextLevel();  // level 3 has not arrived: template 1 plays, and 3 is asked for again
+  lm->NextLevel();  // level 3 has not arrived: template 2 plays, and 3 is asked for again
   world->Step(0.016f);
-  EXPECT_EQ(LoadedTemplate(), 1);
+  EXPECT_EQ(LoadedTemplate(), 2);
   EXPECT_EQ(g_fetchAsks, (std::vector<std::string>{"Levels/Level3", "Levels/Level4"}));
 
   folders.WriteContent("Levels/Level3", R"({"name": "Level3", "components": [{"type": "Level"}]})");
@@ -317,23 +319,77 @@ TEST_F(FlowFixture, EachLoadAsksForTheNextTemplateAndAMissingOneIsReadOnceItArri
   eng::SetResourceFetcher(nullptr);
 }
 
-TEST_F(FlowFixture, ACountAboveTheFilesFallsBackAndTheFirstTemplateMissingTakesTheNext) {
+TEST_F(FlowFixture, ACountAboveTheFilesFallsBackToTheNearestTemplateThatLoads) {
   WriteLevels(20);
   SaveSystem<int32_t>::Save("lastLevelNum", 21);  // levelCount 25, files 1..20
   LevelManager* lm = MakeManager(25);
   world->Step(0.016f);
-  EXPECT_EQ(LoadedTemplate(), 1);
+  EXPECT_EQ(LoadedTemplate(), 20);
   EXPECT_EQ(lm->GetLevelNum(), 21);
   lm->RestartLevel();
   world->Step(0.016f);
-  EXPECT_EQ(LoadedTemplate(), 1);
+  EXPECT_EQ(LoadedTemplate(), 20);
 
-  std::filesystem::remove(folders.resources() / "Levels" / "Level1.json");
+  std::filesystem::remove(folders.resources() / "Levels" / "Level20.json");
   eng::ClearPrefabCache();
-  lm->RestartLevel();  // 21 missing, 1 missing too: 2 is the first that loads
+  lm->RestartLevel();  // 21 missing, 20 missing too: 19 is the nearest that loads
   world->Step(0.016f);
-  EXPECT_EQ(LoadedTemplate(), 2);
+  EXPECT_EQ(LoadedTemplate(), 19);
   EXPECT_EQ(GameManager::GetGamePhase(), Phase::Start);
+
+  // The first templates missing: the nearest later one stands in.
+  for (int i = 1; i <= 3; ++i) std::filesystem::remove(folders.resources() / "Levels" / ("Level" + std::to_string(i) + ".json"));
+  eng::ClearPrefabCache();
+  SaveSystem<int32_t>::Save("lastLevelNum", 2);
+  world = std::make_unique<eng::World>();
+  MakeManager(25);
+  EXPECT_EQ(LoadedTemplate(), 4);
+  // One template, and a saved template number far past it (replayed above the count): the
+  // search starts from the last template, not from the number saved.
+  WriteLevels(1);
+  SaveSystem<int32_t>::Save("lastLevelNum", 30);
+  SaveSystem<int32_t>::Save("lastLoadedLevelNum", 2000000000);
+  world = std::make_unique<eng::World>();
+  MakeManager(1);
+  EXPECT_EQ(LoadedTemplate(), 1);
+}
+
+// Past the last template, where some are not on hand (a fresh page in the browser), the draw
+// takes only those that are; where all are, it draws as the plain rule does.
+TEST_F(FlowFixture, PastTheLastTemplateOnlyTemplatesOnHandAreDrawn) {
+  WriteLevels(6);
+  for (int missing : {3, 4, 6}) std::filesystem::remove(folders.resources() / "Levels" / ("Level" + std::to_string(missing) + ".json"));
+  eng::ClearPrefabCache();
+  std::set<int> drawn;
+  for (int trial = 0; trial < 30; ++trial) {
+    world = std::make_unique<eng::World>();
+    world->random().Seed(uint64_t(trial));
+    eng::ClearLog();
+    SaveSystem<int32_t>::Save("lastLevelNum", 7);
+    SaveSystem<int32_t>::Save("lastLoadedLevelNum", 2);
+    LevelManager* lm = MakeManager(6);
+    drawn.insert(lm->GetLastPlayedLevelNum());
+    lm->NextLevel();
+    world->Step(0.016f);
+    drawn.insert(lm->GetLastPlayedLevelNum());
+    EXPECT_EQ(lm->GetLevelNum(), 8);
+    for (const std::string& l : eng::LogLines()) EXPECT_EQ(l.find("no level template"), std::string::npos) << l;
+  }
+  EXPECT_EQ(drawn, (std::set<int>{1, 2, 5}));
+
+  WriteLevels(6);
+  for (int trial = 0; trial < 10; ++trial) {
+    world = std::make_unique<eng::World>();
+    world->random().Seed(uint64_t(trial));
+    eng::World plain;
+    plain.random().Seed(uint64_t(trial));
+    int expected;
+    do expected = plain.random().Range(1, 7);
+    while (expected == 2);
+    SaveSystem<int32_t>::Save("lastLevelNum", 7);
+    SaveSystem<int32_t>::Save("lastLoadedLevelNum", 2);
+    EXPECT_EQ(MakeManager(6)->GetLastPlayedLevelNum(), expected) << "seed " << trial;
+  }
 }
 
 TEST_F(FlowFixture, WhenNoTemplateLoadsTheLoadEndsWithOneLineAndNoLevelEvent) {

@@ -207,7 +207,7 @@ def broken_field_is_one_error(run):
 
 def missing_level_plays_another(run):
     """A content copy missing one level file, and one whose levelCount is above the files
-    shipped: the level keeps its number, another template plays, one line says so."""
+    shipped: the level keeps its number, the nearest earlier template plays, one line says so."""
     run.play("boot", [], seconds=0.1)
     raw = bytearray(open(os.path.join(run.data, "lastLoadedLevelNum.vexil"), "rb").read())
     content = os.path.join(run.work, "content")
@@ -218,7 +218,8 @@ def missing_level_plays_another(run):
     count = '"levelCount": 50'
     check(count in scene, "scene.json has no levelCount of 50 to raise")
 
-    for name, level, scene_text in (("missing", 3, scene), ("above", 52, scene.replace(count, '"levelCount": 55'))):
+    cases = (("missing", 3, 2, scene), ("above", 52, 50, scene.replace(count, '"levelCount": 55')))
+    for name, level, stand_in, scene_text in cases:
         open(scene_path, "w").write(scene_text)
         for f in os.listdir(run.data):
             os.remove(os.path.join(run.data, f))
@@ -227,14 +228,57 @@ def missing_level_plays_another(run):
             f.write(raw)
         state = run.play(name, tap(0.3, TAP), seconds=3, content=content)
         errors = content_errors(state)
-        wanted = 'error: no level template at "Levels/Level%d"; "Levels/Level1" plays instead' % level
+        wanted = 'error: no level template at "Levels/Level%d"; "Levels/Level%d" plays instead' % (level, stand_in)
         check(errors == [wanted], "%s: expected the one line %r, got %s" % (name, wanted, errors))
-        check(state.get("level") == level and state.get("template") == 1,
+        check(state.get("level") == level and state.get("template") == stand_in,
               "%s: level %r template %r" % (name, state.get("level"), state.get("template")))
         check(state.get("phase") == "Running", "%s: the level does not play: phase %r" % (name, state.get("phase")))
         # During the run the progress bar's left number tells the level.
         shown = state.get("texts", {}).get("Canvas/SafeArea/Progress/From/Number")
         check(shown == "%d" % level, "%s: the progress bar's level reads %r" % (name, shown))
+
+
+def late_levels_keep_counting(run):
+    """Saves at 49 to 52 (50 templates, the last played 50): 49 and 50 play their own track,
+    51 and 52 an earlier one other than the last, with the same gates as that track at its own
+    number; the HUD counts on (the level pill, then the progress bar's ends)."""
+    run.play("boot", [], seconds=0.1)
+    raw = bytearray(open(os.path.join(run.data, "lastLoadedLevelNum.vexil"), "rb").read())
+
+    def seed_save(level):
+        for f in os.listdir(run.data):
+            os.remove(os.path.join(run.data, f))
+        for key, value in (("lastLevelNum", level), ("lastLoadedLevelNum", 50)):
+            raw[49:53] = struct.pack("<i", value)
+            with open(os.path.join(run.data, key + ".vexil"), "wb") as f:
+                f.write(raw)
+
+    def gates(state):
+        return sorted((g["label"], g["value"]) for g in state.get("gates", []))
+
+    for level in (49, 50, 51, 52):
+        seed_save(level)
+        start = run.play("start%d" % level, [], seconds=0.5, seed=level)
+        template = start.get("template")
+        pill = start.get("texts", {}).get("Canvas/SafeArea/LevelPill/LevelText")
+        check(pill == "LEVEL %d" % level, "level %d: the level pill reads %r" % (level, pill))
+        if level <= 50:
+            check(template == level, "level %d played template %r" % (level, template))
+        else:
+            check(isinstance(template, int) and 1 <= template < 50, "level %d played template %r" % (level, template))
+        seed_save(level)
+        running = run.play("run%d" % level, tap(0.3, TAP), seconds=2, seed=level)
+        check(not content_errors(running), "level %d: %s" % (level, content_errors(running)[:3]))
+        check(running.get("phase") == "Running" and running.get("template") == template,
+              "level %d: phase %r template %r" % (level, running.get("phase"), running.get("template")))
+        ends = running.get("hud", {}).get("progress", {})
+        check((ends.get("from"), ends.get("to")) == (str(level), str(level + 1)),
+              "level %d: the progress bar reads %r" % (level, ends))
+        if level > 50:
+            seed_save(template)
+            own = run.play("own%d" % level, tap(0.3, TAP), seconds=2, seed=level)
+            check(gates(own) == gates(running) and gates(own),
+                  "level %d: template %d's gates %s, at its own number %s" % (level, template, gates(running), gates(own)))
 
 
 def fps_counter_only_on_request(run):
@@ -665,6 +709,7 @@ SCENARIOS = {
     "broken_field_is_one_error": broken_field_is_one_error,
     "progress_survives_restart": progress_survives_restart,
     "missing_level_plays_another": missing_level_plays_another,
+    "late_levels_keep_counting": late_levels_keep_counting,
     "second_copy_is_told_and_saves_nothing": second_copy_is_told_and_saves_nothing,
     "full_disk_keeps_the_purchase_whole": full_disk_keeps_the_purchase_whole,
 }
