@@ -30,15 +30,19 @@ bool OnHand(const std::string& path) {
   return stat(FileOf(path).c_str(), &st) == 0;
 }
 
-void Finished(Fetch* fetch) {
-  InFlight().erase(fetch->path);
-  const bool inBatch = fetch->onDone != nullptr;
-  delete fetch;
-  if (inBatch && --g_batchLeft == 0 && g_batchDone) {
+void BatchPartDone() {
+  if (--g_batchLeft == 0 && g_batchDone) {
     auto done = g_batchDone;
     g_batchDone = nullptr;
     done();
   }
+}
+
+void Finished(Fetch* fetch) {
+  InFlight().erase(fetch->path);
+  const bool inBatch = fetch->onDone != nullptr;
+  delete fetch;
+  if (inBatch) BatchPartDone();
 }
 
 void OnFetched(void* arg, int ok, int status) {
@@ -47,9 +51,12 @@ void OnFetched(void* arg, int ok, int status) {
     Finished(fetch);
     return;
   }
-  // Offline (status 0) or not on the site: the level manager plays another in its place.
-  eng::Logf("resources: %s could not be fetched (%s); it is asked for again when it is wanted",
-            fetch->path.c_str(), status == 0 ? "offline?" : ("HTTP " + std::to_string(status)).c_str());
+  // No answer (offline, timed out), not on the site or not a whole file: the level manager
+  // plays another in its place.
+  eng::Logf("resources: %s could not be fetched (%s); it is asked for again when it is wanted", fetch->path.c_str(),
+            status == 0 ? "no answer: offline or timed out"
+            : status / 100 == 2 ? "not a whole file"
+                                : ("HTTP " + std::to_string(status)).c_str());
   Finished(fetch);
 }
 
@@ -72,7 +79,8 @@ void InstallResourceFetcher() { eng::SetResourceFetcher(FetchSoon); }
 
 void FetchResourcesThen(const std::vector<std::string>& paths, void (*onDone)()) {
   g_batchDone = onDone;
-  g_batchLeft = 1;  // held until every fetch has started, so none finishes the batch early
+  g_batchLeft = 2;  // held until every fetch has started, so none finishes the batch early
+  RestoreCachedFiles("Resources/", eng::ResourcesRoot().c_str(), BatchPartDone);
   for (const std::string& path : paths)
     if (Start(path, onDone)) ++g_batchLeft;
   if (--g_batchLeft == 0) {

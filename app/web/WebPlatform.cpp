@@ -23,6 +23,7 @@ void web_run_every_frame(void (*frame)());
 void web_pause_frames(int paused);
 void web_call_soon(void (*f)(void*), void* arg);
 void web_fetch_file(const char* url, const char* file, void* arg, void (*onDone)(void*, int, int));
+void web_restore_cached_files(const char* urlPrefix, const char* dir, void (*onDone)());
 }
 
 namespace web {
@@ -76,6 +77,10 @@ void PauseFrames(bool paused) { web_pause_frames(paused ? 1 : 0); }
 void CallSoon(void (*f)(void*), void* arg) { web_call_soon(f, arg); }
 void FetchFile(const char* url, const char* file, void* arg, void (*onDone)(void* arg, int ok, int status)) {
   web_fetch_file(url, file, arg, onDone);
+}
+
+void RestoreCachedFiles(const char* urlPrefix, const char* dir, void (*onDone)()) {
+  web_restore_cached_files(urlPrefix, dir, onDone);
 }
 
 std::string BrowserDecimalSeparator() {

@@ -62,8 +62,12 @@ void CallSoon(void (*f)(void*), void* arg);
 
 // Fetches `url` (relative to the site) into `file` of the program's file system, then calls
 // `onDone(arg, true, status)`, or `onDone(arg, false, status)` when it could not be had
-// (status 0: no answer). Always later, in a browser task of its own.
+// (status 0: no answer in time; 2xx: the body is not JSON). Always later, in a browser task of
+// its own.
 void FetchFile(const char* url, const char* file, void* arg, void (*onDone)(void* arg, int ok, int status));
+// Copies the files under `urlPrefix` that the service worker has kept into `dir` (the rest of
+// each URL is the path under it), then calls `onDone`, later, whatever it found.
+void RestoreCachedFiles(const char* urlPrefix, const char* dir, void (*onDone)());
 
 // At the start of every animation frame; `stepped` when this frame steps the game (and so
 // uses the input that came since the last one). Feeds the page's frame pace watch and the

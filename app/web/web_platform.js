@@ -424,28 +424,70 @@ mergeInto(LibraryManager.library, {
     setTimeout(function() { if (!ABORT) {{{ makeDynCall('vi', 'f') }}}(arg); }, 0);
   },
 
+  // Level files the game fetches, into the program's file system. A body that is not JSON (a
+  // cut-off download, a captive portal's page) is refused, so it is not taken for the level.
+  $WebFiles__deps: ['$PATH'],
+  $WebFiles: {
+    // No answer in this long is no answer: a network that swallows requests must not hold the
+    // start (it waits for the saved level) or the level after, which a fallback stands in for.
+    timeoutMs: 8000,
+    keep: function(file, bytes) {
+      bytes = new Uint8Array(bytes);
+      JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(bytes));
+      FS.mkdirTree(PATH.dirname(file));
+      FS.writeFile(file, bytes);
+    },
+  },
+
   // A file of the site into the program's file system (a level, fetched when first wanted),
   // then onDone(arg, 1, status) once it is there, or onDone(arg, 0, status) when it could not
-  // be had (status 0: no answer, offline). The callback runs in a task of its own.
-  web_fetch_file__deps: ['$PATH'],
+  // be had (status 0: no answer, offline or timed out; 2xx: not a whole file). The callback
+  // runs in a task of its own.
+  web_fetch_file__deps: ['$WebFiles'],
   web_fetch_file: function(urlPtr, filePtr, arg, onDone) {
     var url = UTF8ToString(urlPtr), file = UTF8ToString(filePtr);
+    var abort = new AbortController();
+    var timer = setTimeout(function() { abort.abort(); }, WebFiles.timeoutMs);
     var done = function(ok, status) {
+      clearTimeout(timer);
       setTimeout(function() { if (!ABORT) {{{ makeDynCall('viii', 'onDone') }}}(arg, ok, status); }, 0);
     };
-    fetch(url).then(function(response) {
+    fetch(url, { signal: abort.signal }).then(function(response) {
       if (!response.ok) return done(0, response.status);
       return response.arrayBuffer().then(function(bytes) {
         try {
-          FS.mkdirTree(PATH.dirname(file));
-          FS.writeFile(file, new Uint8Array(bytes));
+          WebFiles.keep(file, bytes);
         } catch (e) {
-          Module['printErr']('resources: could not keep ' + file + ' (' + e + ')');
-          return done(0, response.status);
+          return done(0, response.status);  // the game's line names the file
         }
         done(1, response.status);
       });
     }).catch(function() { done(0, 0); });
+  },
+
+  // The levels the service worker kept on earlier visits (sw.js names their caches
+  // "smashrunner-levels-..."), copied into `dir` before the game starts: past the last level
+  // any of them may be drawn, offline too, and a fresh page has only the first download.
+  web_restore_cached_files__deps: ['$WebFiles'],
+  web_restore_cached_files: function(prefixPtr, dirPtr, onDone) {
+    var prefix = new URL(UTF8ToString(prefixPtr), location.href).href, dir = UTF8ToString(dirPtr);
+    var each = function(list, f) { return Promise.all(list.map(f)); };
+    (typeof caches === 'undefined' ? Promise.resolve() : caches.keys().then(function(names) {
+      return each(names.filter(function(n) { return n.indexOf('smashrunner-levels-') === 0; }), function(name) {
+        return caches.open(name).then(function(cache) {
+          return cache.keys().then(function(requests) {
+            return each(requests, function(request) {
+              var rest = request.url.slice(prefix.length);
+              if (request.url.indexOf(prefix) !== 0 || !/^[\w\/]+\.json$/.test(rest)) return;
+              return cache.match(request).then(function(r) { return r.arrayBuffer(); })
+                .then(function(bytes) { WebFiles.keep(dir + '/' + rest, bytes); }).catch(function() {});
+            });
+          });
+        });
+      });
+    })).catch(function() {}).then(function() {
+      setTimeout(function() { if (!ABORT) {{{ makeDynCall('v', 'onDone') }}}(); }, 0);
+    });
   },
 
   web_frame_tick__deps: ['$WebHost'],

@@ -12,7 +12,7 @@ import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from '
 
 import {
   gameState, int32SaveBytes, repoRoot, requireSite, serveFolder, serveSiteForFile, settleStorage, skipUnlessBrowserStack,
-  touchscreen, waitForFirstFrame, waitForGameState, writeGameFile,
+  touchscreen, waitFor, waitForFirstFrame, waitForGameState, writeGameFile,
 } from './harness.mjs';
 
 skipUnlessBrowserStack();
@@ -258,50 +258,171 @@ describe('playing on', () => {
   });
 });
 
+// A site copy on its own server, a phone context on it with the service worker in control,
+// and the console's lines; closed and removed by the returned close().
+async function ownSite(prepare = () => {}) {
+  const dir = mkdtempSync(path.join(os.tmpdir(), `delivery-${process.pid}-`));
+  const copy = path.join(dir, 'site');
+  cpSync(site, copy, { recursive: true });
+  prepare(copy);
+  const server = await serveFolder(copy);
+  const context = await shared.browser.newContext(PHONE);
+  const page = await context.newPage();
+  const errors = [];
+  const lines = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => lines.push(m.text()));
+  await page.goto(server.url);
+  await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: PLAY_TIMEOUT_MS });
+  return {
+    copy, server, context, page, errors, lines,
+    close: async () => {
+      await context.close();
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+async function seedSave(page, saves) {
+  for (const [key, value] of Object.entries(saves)) await writeGameFile(page, `/data/${key}.vexil`, int32SaveBytes(value));
+  await settleStorage(page);
+}
+
+// A level file and its compressed copies, as the site serves it.
+function putLevel(copy, name, bytes) {
+  const file = path.join(copy, 'Resources/Levels', name);
+  writeFileSync(file, bytes);
+  writeFileSync(file + '.gz', gzipSync(bytes));
+  if (existsSync(file + '.br')) writeFileSync(file + '.br', brotliCompressSync(bytes));
+}
+
 describe('a level the site cannot give', () => {
   // A returning player at level 3 on a site without that file: the fetch's failure is one
   // error line, and the game starts with another track in its place.
   test('is one error line and another track stands in', async () => {
-    const dir = mkdtempSync(path.join(os.tmpdir(), `delivery-${process.pid}-`));
-    try {
-      const copy = path.join(dir, 'site');
-      cpSync(site, copy, { recursive: true });
+    const o = await ownSite((copy) => {
       for (const suffix of ['', '.gz', '.br']) rmSync(path.join(copy, 'Resources/Levels/Level3.json' + suffix), { force: true });
-      const other = await serveFolder(copy);
-      const context = await shared.browser.newContext(PHONE);
-      try {
-        const page = await context.newPage();
-        const errors = [];
-        const lines = [];
-        page.on('pageerror', (e) => errors.push(e.message));
-        page.on('console', (m) => lines.push(m.text()));
-        await page.goto(other.url);
-        await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
-        await writeGameFile(page, '/data/lastLevelNum.vexil', int32SaveBytes(3));
-        await settleStorage(page);
-        await page.reload();
-        await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
-        const s = await waitForGameState(page, (st) => st.phase === 'Start', 'the game to wait for its run');
-        assert.notEqual(s.template, 3, 'level 3 was played though the site has no file for it');
-        // Once at the start, and again when the level manager wants it.
-        const failed = lines.filter((l) => l.includes('Levels/Level3 could not be fetched (HTTP 404)'));
-        assert.ok(failed.length >= 1, `no line for the missing level: ${JSON.stringify(lines)}`);
-        assert.ok(lines.some((l) => l.includes('no level template at "Levels/Level3"')), JSON.stringify(lines));
-        assert.ok(other.requests.some((r) => r.path === '/Resources/Levels/Level4.json' && r.status === 200),
-          'the level after it was not fetched');
-        assert.deepEqual(errors, []);
-      } finally {
-        await context.close();
-        await other.close();
-      }
+    });
+    try {
+      await seedSave(o.page, { lastLevelNum: 3 });
+      await o.page.reload();
+      await waitForFirstFrame(o.page, PLAY_TIMEOUT_MS);
+      const s = await waitForGameState(o.page, (st) => st.phase === 'Start', 'the game to wait for its run');
+      assert.notEqual(s.template, 3, 'level 3 was played though the site has no file for it');
+      // Once at the start, and again when the level manager wants it.
+      const failed = o.lines.filter((l) => l.includes('Levels/Level3 could not be fetched (HTTP 404)'));
+      assert.ok(failed.length >= 1, `no line for the missing level: ${JSON.stringify(o.lines)}`);
+      assert.ok(o.lines.some((l) => l.includes('no level template at "Levels/Level3"')), JSON.stringify(o.lines));
+      assert.ok(o.server.requests.some((r) => r.path === '/Resources/Levels/Level4.json' && r.status === 200),
+        'the level after it was not fetched');
+      assert.deepEqual(o.errors, []);
     } finally {
-      rmSync(dir, { recursive: true, force: true });
+      await o.close();
+    }
+  });
+});
+
+describe('a level the network does not give', () => {
+  // A returning player at level 3, whose level 3 was never fetched, reloads while the network
+  // fails it: the game still starts, level 2's track stands in with the level's number kept,
+  // one line says why; once the network gives it again, level 3 plays.
+  const cases = [
+    // [what the network does, how it is undone, the line that tells it]
+    ['is offline', async (o) => { await o.context.setOffline(true); return () => o.context.setOffline(false); }, 'no answer'],
+    ['never answers', async (o) => {
+      await o.context.route('**/Resources/Levels/Level3.json', () => {});
+      return () => o.context.unrouteAll({ behavior: 'ignoreErrors' });
+    }, 'no answer'],
+    ['gives a cut-off file', async (o) => {
+      const good = readFileSync(path.join(o.copy, 'Resources/Levels/Level3.json'));
+      putLevel(o.copy, 'Level3.json', good.subarray(0, good.length >> 1));
+      return () => putLevel(o.copy, 'Level3.json', good);
+    }, 'not a whole file'],
+    ['gives a page that is not the level', async (o) => {
+      const good = readFileSync(path.join(o.copy, 'Resources/Levels/Level3.json'));
+      putLevel(o.copy, 'Level3.json', Buffer.from('<!doctype html><title>Sign in to the Wi-Fi</title>'));
+      return () => putLevel(o.copy, 'Level3.json', good);
+    }, 'not a whole file'],
+  ];
+  for (const [what, fail, told] of cases) {
+    test(`${what}: another track stands in, the save is kept, and level 3 plays once it comes`, async () => {
+      const o = await ownSite();
+      try {
+        await seedSave(o.page, { lastLevelNum: 3 });
+        const undo = await fail(o);
+        await o.page.reload();
+        await waitForFirstFrame(o.page, PLAY_TIMEOUT_MS);
+        const s = await waitForGameState(o.page, (st) => st.phase === 'Start', 'the game to wait for its run');
+        assert.equal(s.level, 3);
+        assert.equal(s.template, 2, 'the nearest earlier track stands in');
+        assert.equal(s.texts['Canvas/SafeArea/LevelPill/LevelText'], 'LEVEL 3');
+        assert.ok(o.lines.some((l) => l.includes(`Levels/Level3 could not be fetched (${told}`)), JSON.stringify(o.lines));
+        assert.equal(await o.page.evaluate(() => caches.match('Resources/Levels/Level3.json').then((hit) => !!hit)), false,
+          'the service worker kept a level that did not come whole');
+
+        await undo();
+        await o.page.reload();
+        await waitForFirstFrame(o.page, PLAY_TIMEOUT_MS);
+        const again = await waitForGameState(o.page, (st) => st.phase === 'Start', 'the game to wait for its run again');
+        assert.equal(again.level, 3, 'the level number moved');
+        assert.equal(again.template, 3, 'level 3 did not play once the network gave it');
+        assert.deepEqual(o.errors, []);
+      } finally {
+        await o.close();
+      }
+    });
+  }
+});
+
+describe('past the last level', () => {
+  test('levels 49 to 52 count on, and after 50 an earlier track plays, offline too', async () => {
+    const o = await ownSite();
+    try {
+      for (const level of [49, 50, 51, 52]) {
+        await seedSave(o.page, { lastLevelNum: level, lastLoadedLevelNum: 50 });
+        await o.page.reload();
+        await waitForFirstFrame(o.page, PLAY_TIMEOUT_MS);
+        const s = await waitForGameState(o.page, (st) => st.phase === 'Start', `level ${level} to wait for its run`);
+        assert.equal(s.level, level);
+        assert.equal(s.texts['Canvas/SafeArea/LevelPill/LevelText'], `LEVEL ${level}`);
+        if (level <= 50) assert.equal(s.template, level);
+        else assert.ok(s.template >= 1 && s.template < 50, `level ${level} played template ${s.template}`);
+      }
+      // Tracks played on earlier visits are kept by the service worker; offline, a reload past
+      // the last level draws among them instead of falling back to the first ones.
+      const played = [];
+      for (let n = 3; n <= 49; ++n) played.push(`Resources/Levels/Level${n}.json`);
+      await o.page.evaluate((urls) => Promise.all(urls.map((u) => fetch(u).then((r) => r.text()))), played);
+      await waitFor(o.page, (p) => p.evaluate((urls) => Promise.all(urls.map((u) => caches.match(u)))
+        .then((hits) => hits.every((h) => !!h)), played), (all) => all, 'the service worker to keep the played levels');
+      await o.context.setOffline(true);
+      const drawn = new Set();
+      for (let i = 0; i < 3; ++i) {
+        await seedSave(o.page, { lastLevelNum: 51, lastLoadedLevelNum: 30 });
+        o.lines.length = 0;
+        await o.page.reload();
+        await waitForFirstFrame(o.page, PLAY_TIMEOUT_MS);
+        const s = await waitForGameState(o.page, (st) => st.phase === 'Start', 'level 51 to wait for its run offline');
+        assert.equal(s.level, 51);
+        assert.ok(s.template >= 1 && s.template <= 50 && s.template !== 30, `template ${s.template}`);
+        assert.ok(!o.lines.some((l) => l.includes('no level template')), JSON.stringify(o.lines));
+        drawn.add(s.template);
+      }
+      assert.ok([...drawn].some((t) => t > 2), `offline, only the first download's tracks were drawn: ${[...drawn]}`);
+      assert.deepEqual(o.errors, []);
+    } finally {
+      await o.close();
     }
   });
 });
 
 describe('a new build', () => {
-  test('its service worker replaces the old cache', async () => {
+  // A running page keeps its build: the new service worker waits beside it, and the next load
+  // takes it over before the game loads, so the page never mixes the two builds' files.
+  test('its service worker waits while the old build plays, then replaces the old cache', async () => {
     // A copy of the site whose service worker is then stamped anew, as a rebuild would.
     const dir = mkdtempSync(path.join(os.tmpdir(), `delivery-${process.pid}-`));
     try {
@@ -311,25 +432,44 @@ describe('a new build', () => {
       const context = await shared.browser.newContext(PHONE);
       try {
         const page = await context.newPage();
+        const errors = [];
+        page.on('pageerror', (e) => errors.push(e.message));
         await page.goto(other.url);
         await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
         const [oldCache] = await waitForOfflineCopy(page, new Set(cachedFiles()).size);
+        await page.evaluate(() => {
+          window.firstController = navigator.serviceWorker.controller;
+          window.controllerChanges = 0;
+          navigator.serviceWorker.addEventListener('controllerchange', () => { window.controllerChanges += 1; });
+        });
 
         const sw = path.join(copy, 'sw.js');
         const text = readFileSync(sw, 'utf8').replace(/smashrunner-[0-9a-f]+/, 'smashrunner-0123456789abcdef');
         writeFileSync(sw, text);
         writeFileSync(sw + '.gz', gzipSync(text));
         writeFileSync(sw + '.br', brotliCompressSync(text));
-        const registration = await page.evaluate(async () => {
+        await page.evaluate(async () => {
           const r = await navigator.serviceWorker.getRegistration();
           await r.update();
-          return !!r;
         });
-        assert.ok(registration);
+        await waitFor(page, (p) => p.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null),
+          (waiting) => waiting, 'the new build\'s worker to be installed');
+        const names = (await gameCaches(page)).map((c) => c.name).sort();
+        assert.deepEqual(names, [oldCache.name, 'smashrunner-0123456789abcdef'].sort(), 'both builds are kept while the old one plays');
+        assert.equal((await gameState(page)).phase, 'Start');
+        assert.deepEqual(await page.evaluate(async () => [navigator.serviceWorker.controller === window.firstController,
+          window.controllerChanges, (await navigator.serviceWorker.getRegistration()).waiting !== null]), [true, 0, true],
+        'the new worker took over a page that was running (same controller, its changes, a worker waiting)');
+
+        await page.reload();
+        await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
         const [now] = await waitForCaches(page, (c) => c.length === 1 && c[0].name !== oldCache.name,
           'the new cache alone');
         assert.equal(now.name, 'smashrunner-0123456789abcdef');
         assert.equal(now.entries, oldCache.entries);
+        assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting), null);
+        assert.equal((await gameState(page)).phase, 'Start');
+        assert.deepEqual(errors, []);
       } finally {
         await context.close();
         await other.close();

@@ -468,8 +468,24 @@
     debug.thread = 'main';
     loadOnMainThread();
   }
+  var loadStarted = false;
   function loadGame() {
+    if (loadStarted) return;
+    loadStarted = true;
     if (onMainThread) loadOnMainThread(); else loadInWorker();
+  }
+  // A new build's service worker waits (sw.js) while this page may be running the old one. It
+  // takes over here, before the game loads, and the page loads again from it whole: no file of
+  // the old build ever meets one of the new. Should it not take over, the old build plays.
+  function loadGameOfOneBuild() {
+    var sw = navigator.serviceWorker;
+    if (!sw || !sw.controller) return loadGame();
+    sw.getRegistration().then(function (r) {
+      if (!r || !r.waiting) return loadGame();
+      sw.addEventListener('controllerchange', function () { if (debug.firstFrameMs === null) location.reload(); });
+      r.waiting.postMessage('take-over');
+      setTimeout(loadGame, 3000);
+    }, loadGame);
   }
   // The title is painted first, then the game is fetched: once the browser reports the first
   // contentful paint, so the download and the compiling never hold back the page's first
@@ -487,7 +503,7 @@
       return go();
     }
     setTimeout(go, 1000);
-  })(loadGame);
+  })(loadGameOfOneBuild);
 
   // Offline play and home-screen install. Service workers need a secure origin (https or
   // localhost); elsewhere the game simply runs online. Registered once the first frame is
