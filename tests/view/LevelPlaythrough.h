@@ -3,7 +3,9 @@
 // crowd switched off so the runner reaches the finish line whatever the gates do to it; a
 // check sees the state file's view of the track after every frame of the run: "hud",
 // "gates", "finishBanner", "waveWarnings" and "playerPosition", made as the state file makes
-// them (only these parts: every frame of fifty levels is a lot of state).
+// them (only these parts: every frame of fifty levels is a lot of state). With `afterWin`, a
+// won run goes on for a few seconds past the finish (the end panel comes in then) and that
+// check sees the world after each of those frames.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,8 +42,13 @@ inline bool Overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// Frames played past the finish line for `afterWin`: the success panel waits 1.5 s and pops in
+// for 0.35 s.
+inline constexpr int kFramesAfterWin = 150;
+
 // True when the run reached the finish line (it did not fail and did not time out).
-inline bool PlayThrough(int level, const Screen& screen, const std::function<void(const eng::Json&)>& eachFrame) {
+inline bool PlayThrough(int level, const Screen& screen, const std::function<void(const eng::Json&)>& eachFrame,
+                        const std::function<void(eng::World&)>& afterWin = {}) {
   using Phase = game::GameManager::GamePhase;
   const std::filesystem::path data = MakeUniqueTempDir("level-playthrough");
   app::GameApp game;
@@ -73,7 +80,14 @@ inline bool PlayThrough(int level, const Screen& screen, const std::function<voi
   for (int frame = 0; frame < 60 * 60; ++frame) {
     world.Step(dt);
     const Phase phase = game::GameManager::GetGamePhase();
-    if (phase != Phase::Running && phase != Phase::Start) return phase != Phase::Failed;
+    if (phase != Phase::Running && phase != Phase::Start) {
+      if (phase == Phase::Failed) return false;
+      for (int after = 0; afterWin && after < kFramesAfterWin; ++after) {
+        world.Step(dt);
+        afterWin(world);
+      }
+      return true;
+    }
     see();
   }
   return false;

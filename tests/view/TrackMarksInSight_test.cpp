@@ -1,6 +1,7 @@
 // The marks on the track stay readable: on a notched 390 x 844 phone and on a 1080 x 1920
 // screen, every shipped level is played through, and at every frame
 // - no element of the top HUD overlaps the finish banner while the runner has not reached it,
+// - on a win, the success panel that comes in over the track leaves the banner whole,
 // - no "MORE ENEMIES" warning that shows overlaps the label or value of a gate, before or
 //   beyond it: the gates' panels are see-through, so either way the texts run into each other.
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <string>
 
 #include "LevelPlaythrough.h"
+#include "app/common/TrackMarksState.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -31,8 +34,18 @@ struct Outcome {
   bool reachedFinish = false;
   int bannerFrames = 0;   // frames with the banner on screen ahead of the runner
   int warningFrames = 0;  // warning and gate texts on screen together, counted per pair and frame
-  std::string bannerCovered, gateCovered;
+  int panelFrames = 0;    // frames after the win with the success panel and the banner on screen
+  float panelGapPx = 1e9f;  // the least room between the panel's top and the banner's bottom
+  std::string bannerCovered, gateCovered, bannerUnderPanel;
 };
+
+// The success panel's rectangle on screen, or none while it is not shown.
+const eng::RectTransform* ShownSuccessPanel(eng::World& world) {
+  for (eng::Transform* r : world.roots())
+    if (eng::Transform* panel = r->Find("SuccessPanel"); panel && panel->gameObject().activeInHierarchy())
+      return panel->gameObject().GetComponent<eng::RectTransform>();
+  return nullptr;
+}
 
 Outcome PlayLevel(int level, const Screen& screen) {
   Outcome out;
@@ -65,13 +78,27 @@ Outcome PlayLevel(int level, const Screen& screen) {
                             ", runner z " + std::to_string(runnerZ);
       }
     }
+  }, [&](eng::World& world) {
+    const eng::RectTransform* panel = ShownSuccessPanel(world);
+    const eng::Json banner = app::FinishBannerSeen(world);
+    if (!panel || !banner.IsObject() || banner["screenRect"].IsNull()) return;
+    const ScreenRect b = OnScreen(RectOf(banner["screenRect"]), screen);
+    if (b.w <= 0 || b.h <= 0) return;
+    const eng::Rect r = panel->screenRect();
+    const ScreenRect p{r.x, r.y, r.width, r.height};
+    ++out.panelFrames;
+    out.panelGapPx = std::min(out.panelGapPx, b.y - (p.y + p.h));
+    if (Overlap(p, b) && out.bannerUnderPanel.empty())
+      out.bannerUnderPanel = "the success panel [" + std::to_string(p.y) + ", " + std::to_string(p.y + p.h) +
+                             "] over the finish banner [" + std::to_string(b.y) + ", " + std::to_string(b.y + b.h) +
+                             "] (screen y, up)";
   });
   return out;
 }
 
 class TrackMarksInSight : public ::testing::TestWithParam<int> {};
 
-TEST_P(TrackMarksInSight, FinishBannerClearOfTheHudAndGateTextsClearOfWarnings) {
+TEST_P(TrackMarksInSight, FinishBannerClearOfTheHudAndPanelAndGateTextsClearOfWarnings) {
   eng::SetLogEcho(false);
   const int level = GetParam();
   for (const Screen& screen : kPhoneAndTallScreens) {
@@ -81,8 +108,11 @@ TEST_P(TrackMarksInSight, FinishBannerClearOfTheHudAndGateTextsClearOfWarnings) 
     EXPECT_GT(o.bannerFrames, 60) << "the finish banner was hardly on screen: nothing to judge";
     EXPECT_EQ(o.bannerCovered, "");
     EXPECT_EQ(o.gateCovered, "");
-    std::printf("level %d, %s: banner on screen %d frames; %d warning-gate frames\n", level, screen.name, o.bannerFrames,
-                o.warningFrames);
+    EXPECT_GT(o.panelFrames, 30) << "the success panel and the banner were hardly on screen together: nothing to judge";
+    EXPECT_EQ(o.bannerUnderPanel, "");
+    std::printf("level %d, %s: banner on screen %d frames; %d warning-gate frames; panel under the banner %d frames, "
+                "least room %.1f px\n",
+                level, screen.name, o.bannerFrames, o.warningFrames, o.panelFrames, o.panelGapPx);
   }
   eng::SetLogEcho(true);
 }
