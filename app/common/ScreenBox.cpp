@@ -55,7 +55,8 @@ void AddText(const eng::Camera& cam, const eng::Text3D& text, const eng::Mat4& t
     // A UTF-8 continuation byte is part of the character before it.
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) longest = std::max(longest, ++line);
   }
-  const float width = 0.75f * text.size * float(longest);
+  float width = 0.75f * text.size * float(longest);
+  if (text.maxWidth > 0) width = std::min(width, text.maxWidth);  // the renderer draws it smaller
   const float half = 0.5f * text.size * float(lines);
   float left = -0.5f * width;
   if (text.alignment == eng::TextAlign::Left) left = 0;

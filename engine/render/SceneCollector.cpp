@@ -148,9 +148,17 @@ void SceneCollector::Visit(GameObject& object, const Mat4& parentToWorld, Render
         out.shadows.push_back({{p.x, out.look.groundHeight, p.z}, mr->shadowRadius * scale, 0.4f});
       }
     } else if (auto* text = dynamic_cast<Text3D*>(raw)) {
-      if (!text->text.empty())
-        out.texts3d.push_back({text->text, toWorld, text->size, text->color, text->alignment,
-                               text->outlineColor, text->outlineWidth});
+      if (!text->text.empty()) {
+        float size = text->size, outline = text->outlineWidth;
+        if (text->maxWidth > 0 && size > 0) {
+          const float width = MeasureText(BuiltInFont(), text->text, size) + 2 * outline;
+          if (width > text->maxWidth) {
+            size *= text->maxWidth / width;
+            outline *= text->maxWidth / width;
+          }
+        }
+        out.texts3d.push_back({text->text, toWorld, size, text->color, text->alignment, text->outlineColor, outline});
+      }
     } else if (auto* look = dynamic_cast<SceneLook*>(raw)) {
       if (!lookFound_) {
         lookFound_ = true;

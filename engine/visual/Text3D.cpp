@@ -12,7 +12,8 @@ void Text3D::Reflect(TypeBuilder<Text3D>& t) {
       .Field("size", &Text3D::size)
       .Enum("alignment", &Text3D::alignment, {"Left", "Center", "Right"})
       .Field("outlineColor", &Text3D::outlineColor)
-      .Field("outlineWidth", &Text3D::outlineWidth);
+      .Field("outlineWidth", &Text3D::outlineWidth)
+      .Field("maxWidth", &Text3D::maxWidth);
 }
 
 }  // namespace eng

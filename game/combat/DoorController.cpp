@@ -48,6 +48,9 @@ void DoorController::Reflect(eng::TypeBuilder<DoorController>& t) {
 
 namespace {
 
+// The share of its panel's width a gate's texts may take: the posts and a little air.
+constexpr float kTextRoom = 0.9f;
+
 // A float as a label shows it: up to 7 significant digits, no trailing zeros.
 std::string ShortFloatText(float value) {
   if (value == 0) value = 0;  // no "-0"
@@ -99,6 +102,13 @@ void DoorController::OnFirstRun() {
   // becomes, after "=", since a sign on it would promise a gain or a loss it may not make.
   if (valueText)
     valueText->SetText((!addition ? "=" : negative ? "" : "+") + ShortFloatText(changeVal * textMultiplier) + valueSuffix);
+  // Both texts stay between the posts: "+60%" at the size of "+5" would run into the gate
+  // beside it ("+60%-30%").
+  if (!doorElements.empty() && doorElements.front().renderer) {
+    const float room = kTextRoom * doorElements.front().renderer->size.x;
+    for (eng::Text3D* t : {typeText, valueText})
+      if (t) t->maxWidth = room;
+  }
 }
 
 namespace {
