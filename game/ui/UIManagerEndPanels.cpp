@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/common/KiloFormat.h"
 #include "game/common/Tags.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/RequiredInstance.h"
@@ -50,9 +51,11 @@ float UIManager::MoneyEarnedThisRun() const {
   return money ? money->EarnedThisRun() : 0;
 }
 
+// Rounded down as the balance is, so what a run earned never reads above the balance beside
+// it ("+1.5K$" over "1.4K$" when the balance is that run's 1,450).
 void UIManager::SetMonenyEarnedText(float moneyVal) {
   if (completionText)
-    ui_format::ReplaceAllInto(completionText->text, moneyEarnedString, "{value}", GameManager::KiloFormat(moneyVal));
+    ui_format::ReplaceAllInto(completionText->text, moneyEarnedString, "{value}", KiloFormat(moneyVal, MoneyRounding::Down));
 }
 
 // The win's reward moment: one to three medals pop in one after another, and the word for
@@ -114,7 +117,7 @@ void UIManager::ShowFailPanel() {
   // A lost run keeps what its kills earned: the panel says so.
   if (failEarnedText) {
     const float earned = MoneyEarnedThisRun();
-    ui_format::ReplaceAllInto(failEarnedText->text, failEarnedTextStr, "{value}", GameManager::KiloFormat(earned));
+    ui_format::ReplaceAllInto(failEarnedText->text, failEarnedTextStr, "{value}", KiloFormat(earned, MoneyRounding::Down));
     SetShown(failEarnedText, earned > 0);
   }
   PopIn(failPanel);

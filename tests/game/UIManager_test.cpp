@@ -305,6 +305,32 @@ TEST_F(MoneyScene, TheSuccessPanelShowsTheLevelAndCountsUpWhatTheRunEarned) {
   EXPECT_NEAR(Obj("/Canvas/SuccessPanel").transform().localScale().x, 1, 1e-3f);
 }
 
+// A first run's earnings are the whole balance: the panel never reads above the counter beside
+// it, for a win or a loss, at amounts the short form rounds.
+TEST_F(MoneyScene, WhatARunEarnedNeverReadsAboveTheBalance) {
+  Start(R"(, "moneyEarnedString": "+{value}$", "failEarnedText": "/Canvas/Tutorial",
+            "failEarnedTextStr": "+{value}$ EARNED")");
+  const struct {
+    float earned;
+    const char* balance;
+  } cases[] = {{1450, "1.4K$"}, {19.96f, "19.9$"}, {2999999, "2.99M$"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.earned);
+    ui().ResetUI();
+    money().totalMoney = 0;
+    GameManager::SetGamePhase(GameManager::GamePhase::Start);
+    GameManager::StartToMove();
+    money().EarnMoney(c.earned, {0, 0, 0});
+    ui().UpdateCollectableCounter(money().totalMoney);
+    EXPECT_EQ(Text("/Canvas/MoneyText"), c.balance);
+    ui().ShowSuccessPanel();
+    Step(1.5f);
+    EXPECT_EQ(Text("/Canvas/Completion"), std::string("+") + c.balance);
+    ui().ShowFailPanel();
+    EXPECT_EQ(Text("/Canvas/Tutorial"), std::string("+") + c.balance + " EARNED");
+  }
+}
+
 // What the end panels call earned is what the run's kills paid: not the balance before it,
 // not the space bar's development money. A won run's panel then pops in its medals.
 TEST_F(MoneyScene, EndPanelsShowWhatTheKillsEarnedNotTheSpaceBarsMoney) {
