@@ -10,10 +10,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIText.h"
 #include "engine/view/VirtualCamera.h"
+#include "engine/visual/Text3D.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/CameraController.h"
 #include "game/ui/FPSCounter.h"
 #include "game/ui/SafeArea.h"
+#include "game/player/PlayerMovementController.h"
 
 using namespace game;
 
@@ -272,4 +274,30 @@ TEST_F(PresentationTest, AResetLeavesNoConfettiInTheSky) {
   EXPECT_EQ(right->particleCount(), 0);
   Run(1);
   EXPECT_EQ(left->particleCount() + right->particleCount(), 0) << "and none comes back";
+}
+
+// A warning on the track shows as the runner comes near and is gone by the time the runner is
+// on it: it would lie across the runner's legs, then over the crowd behind.
+TEST_F(PresentationTest, ATrackWarningShowsNearTheRunnerAndGoesBeforeItIsReached) {
+  PlayerMovementController::Instance = nullptr;
+  GameManager::SetGamePhase(GameManager::GamePhase::Start);  // the runner stays where it is put
+  Load(R"({"objects": [
+    {"name": "Player", "components": [{"type": "Rigidbody"}, {"type": "PlayerMovementController", "rb": "."}]},
+    {"name": "Warning", "position": [0, 0.35, 50], "components": [
+      {"type": "Text3D", "text": "MORE ENEMIES", "color": "#c62828", "outlineColor": "#10204080"},
+      {"type": "ShownNearRunner", "within": 20}]}]})");
+  ASSERT_NE(PlayerMovementController::Instance, nullptr);
+  eng::GameObject* runner = world->Find("Player");
+  const auto* text = world->Find("Warning")->GetComponent<eng::Text3D>();
+  const struct {
+    float ahead, alpha;  // the runner this far before the warning; the text's strength
+  } cases[] = {{30, 0}, {20, 0}, {18, 0.5f}, {10, 1}, {3, 1}, {1.5f, 0.5f}, {0, 0}, {-6, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ahead);
+    runner->transform().SetPosition({0, 0, 50 - c.ahead});
+    world->Step(1.0f / 60);
+    EXPECT_NEAR(text->color.a, c.alpha, 1e-3f);
+    EXPECT_NEAR(text->outlineColor.a, c.alpha * 0x80 / 255.0f, 1e-3f);
+  }
+  PlayerMovementController::Instance = nullptr;
 }
