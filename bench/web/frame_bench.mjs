@@ -10,12 +10,10 @@
 //                                   [--antialias on|off|both] [--thread worker|main] [--scale S]
 // SITE defaults to build/web/site. Several sites are measured by turns (an -Oz and an -O2
 // build, say), so a change in the machine's load touches all of them alike.
-import os from 'node:os';
 import path from 'node:path';
 
-import {
-  keepScale, launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack,
-} from '../../tests/browser/harness.mjs';
+import { launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack } from '../../tests/browser/harness.mjs';
+import { loadAverage, quantile, startRunOnPhone, swipe } from './phone_play.mjs';
 
 const args = process.argv.slice(2);
 const sites = [];
@@ -38,17 +36,10 @@ for (let i = 0; i < args.length; ++i) {
 if (!sites.length) sites.push({ folder: path.join(repoRoot, 'build/web/site'), label: 'this build' });
 const choices = antialias === 'on' ? [true] : antialias === 'off' ? [false] : [true, false];
 
-const phone = () => ({ viewport: { width: 390, height: 844 }, deviceScaleFactor: scale, hasTouch: true, isMobile: true });
 // Frames before this long after the tap are left out: the level's start (the enemy pool's
 // copies are built in slices then) is not the frame of play.
 const SETTLE_MS = 1000;
 
-const loadAverage = () => os.loadavg().map((v) => v.toFixed(2)).join(' ');
-const sorted = (values) => [...values].sort((a, b) => a - b);
-const quantile = (values, q) => {
-  const s = sorted(values);
-  return s.length ? s[Math.min(s.length - 1, Math.floor(q * s.length))] : NaN;
-};
 const mean = (values) => values.reduce((t, v) => t + v, 0) / Math.max(1, values.length);
 
 skipUnlessBrowserStack({ needEmcc: false });
@@ -57,19 +48,8 @@ for (const site of sites) requireSite(site.folder);
 // One play: a fresh phone page, a tap to start, then full-width swipes until the time is up or
 // the level is over. Returns the frames of play (after SETTLE_MS) and where the game ran.
 async function play(browser, url, withAntialias) {
-  const context = await browser.newContext(phone());
-  await keepScale(context);  // the page would step a slow renderer's scale down mid-play
-  await context.addInitScript((aa) => { window.gameAntialias = aa; }, withAntialias);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1 })),
-  });
-  await page.goto(url);
-  await page.waitForFunction(() => window.gameDebug && window.gameDebug.firstFrameMs !== null, null, { timeout: 90000 });
-  await page.waitForFunction(async () => (await window.gameDebug.state()) !== null, null, { timeout: 90000 });
-  await touch('touchStart', [[195, 560]]);
-  await touch('touchEnd', []);
+  const { context, page, touch } = await startRunOnPhone(browser, url, scale,
+    [[(aa) => { window.gameAntialias = aa; }, withAntialias]]);
   const startedAt = Date.now();
   const before = (await page.evaluate(() => window.gameDebug.frames())).workMs.length;
   let settledAt = null;
@@ -81,13 +61,7 @@ async function play(browser, url, withAntialias) {
       settledAt = (await page.evaluate(() => window.gameDebug.frames())).workMs.length;
     }
     // A full-width swipe at a phone's touch rate, then the other way.
-    await touch('touchStart', [[x, 600]]);
-    for (let i = 0; i < 20; ++i) {
-      x = Math.max(2, Math.min(388, x + direction * 19));
-      await touch('touchMove', [[x, 600]]);
-      await new Promise((resolve) => setTimeout(resolve, 16));
-    }
-    await touch('touchEnd', []);
+    x = await swipe(touch, x, direction);
     direction = -direction;
     const s = await page.evaluate(() => window.gameDebug.state());
     phase = s && s.phase;

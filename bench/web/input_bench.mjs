@@ -24,9 +24,8 @@
 import os from 'node:os';
 import path from 'node:path';
 
-import {
-  keepScale, launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack,
-} from '../../tests/browser/harness.mjs';
+import { launchChromium, repoRoot, requireSite, serveFolder, skipUnlessBrowserStack } from '../../tests/browser/harness.mjs';
+import { loadAverage, quantile, startRunOnPhone, swipe } from './phone_play.mjs';
 
 const args = process.argv.slice(2);
 const sites = [];
@@ -48,17 +47,11 @@ for (let i = 0; i < args.length; ++i) {
 }
 if (!sites.length) sites.push({ folder: path.join(repoRoot, 'build/web/site'), label: 'this build' });
 
-const phone = () => ({ viewport: { width: 390, height: 844 }, deviceScaleFactor: scale, hasTouch: true, isMobile: true });
 // Touches before this long after the starting tap are left out: the level's start builds the
 // enemy pool's copies in slices, which is not the frame of play.
 const SETTLE_MS = 1000;
 const TOUCH_EVENTS = new Set(['touchstart', 'touchend', 'pointerdown', 'pointerup', 'click']);
 
-const loadAverage = () => os.loadavg().map((v) => v.toFixed(2)).join(' ');
-const quantile = (values, q) => {
-  const s = [...values].sort((a, b) => a - b);
-  return s.length ? s[Math.min(s.length - 1, Math.floor(q * s.length))] : NaN;
-};
 
 skipUnlessBrowserStack({ needEmcc: false });
 for (const site of sites) requireSite(site.folder);
@@ -90,21 +83,9 @@ function answers(reply, from) {
 
 // One play on a fresh phone page. Returns its touches' answers and the page's Event Timing.
 async function play(browser, url, throttle) {
-  const context = await browser.newContext(phone());
-  await keepScale(context);  // the page would step a slow renderer's scale down mid-play
-  await context.addInitScript(observeEventTiming, [...TOUCH_EVENTS]);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1 })),
-  });
-  await page.goto(url);
-  await page.waitForFunction(() => window.gameDebug && window.gameDebug.firstFrameMs !== null, null, { timeout: 90000 });
-  await page.waitForFunction(async () => (await window.gameDebug.state()) !== null, null, { timeout: 90000 });
   // Slowed for play only: loading is Lighthouse's business.
-  if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-  await touch('touchStart', [[195, 560]]);
-  await touch('touchEnd', []);
+  const { context, page, touch } = await startRunOnPhone(browser, url, scale, [[observeEventTiming, [...TOUCH_EVENTS]]],
+    async (cdp) => { if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle }); });
   const startedAt = Date.now();
   const from = await page.evaluate(() => performance.timeOrigin + performance.now()) + SETTLE_MS;
   const seen = new Map();
@@ -120,13 +101,7 @@ async function play(browser, url, throttle) {
   };
   while (Date.now() - startedAt < seconds * 1000 + SETTLE_MS) {
     // A full-width swipe at a phone's touch rate, then the other way.
-    await touch('touchStart', [[x, 600]]);
-    for (let i = 0; i < 20; ++i) {
-      x = Math.max(2, Math.min(388, x + direction * 19));
-      await touch('touchMove', [[x, 600]]);
-      await new Promise((resolve) => setTimeout(resolve, 16));
-    }
-    await touch('touchEnd', []);
+    x = await swipe(touch, x, direction);
     if (Date.now() - startedAt >= SETTLE_MS) { touches += 22; swipes += 1; }
     direction = -direction;
     await collect();
