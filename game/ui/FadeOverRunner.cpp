@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
@@ -32,23 +31,14 @@ void Add(ScreenBox& b, const eng::Camera& cam, eng::Vec3 world) {
   b.behindEye = b.behindEye || s.z <= 0;
 }
 
-bool MayOverlap(const ScreenBox& a, const ScreenBox& b) {
-  return a.behindEye || b.behindEye || (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1);
-}
-
-// Points over the runner's box that rays from the camera are sent to: a mesh that one of
-// these rays passes through before it reaches its point stands over the runner. Corners and
-// edges included, so a thin slice over the runner's top or feet is seen too.
-constexpr int kAcross = 3, kUp = 6, kDeep = 3;
+// Rays from the camera through a grid over where a mesh and the runner's box meet on the screen:
+// spread over that overlap, not over the runner, so a small mesh (a drum just thrown, still
+// growing) is looked at as closely as a big one.
+constexpr int kRaysAcross = 5, kRaysUp = 5;
 // The runner's collider grown by this much on every side: its head, arms and pack stand out of
 // it, and a thing that moves fast (an enemy thrown over it) is better faded a frame early than
 // a frame late.
 constexpr float kAroundRunner = 0.3f;
-
-eng::Vec3 Between(eng::Vec3 lo, eng::Vec3 hi, int i, int n, int j, int m, int k, int l) {
-  return {lo.x + (hi.x - lo.x) * float(i) / float(n - 1), lo.y + (hi.y - lo.y) * float(j) / float(m - 1),
-          lo.z + (hi.z - lo.z) * float(k) / float(l - 1)};
-}
 
 }  // namespace
 
@@ -94,34 +84,43 @@ bool FadeOverRunner::CoversRunner() const {
   const eng::Camera* cam = eng::Camera::Main();
   const auto* body = runner->gameObject().GetComponent<eng::BoxCollider>();
   if (!cam || !body) return false;
-  // On the screen first (cheap, and it rules out most of a crowd behind the runner), then with
-  // rays: a block the runner stands in is nearer than its legs and farther than its head, and
-  // only a ray tells which.
   const eng::Box3 b = body->bounds();
   const eng::Vec3 lo = b.min() - eng::Vec3{kAroundRunner, 0, kAroundRunner};
   const eng::Vec3 hi = b.max() + eng::Vec3{kAroundRunner, kAroundRunner, kAroundRunner};
-  ScreenBox theirs, mine;
-  for (int i = 0; i < 8; ++i) Add(theirs, *cam, Between(lo, hi, i & 1, 2, (i >> 1) & 1, 2, (i >> 2) & 1, 2));
-  std::array<std::optional<MeshBox>, kMostRenderers> boxes;
+  ScreenBox theirs;
+  for (int i = 0; i < 8; ++i) Add(theirs, *cam, {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+  if (theirs.behindEye) return false;  // the camera inside the runner: nothing stands before it
+  const MeshBox runnerBox(eng::Mat4::TRS((lo + hi) * 0.5f, eng::Quat::Identity(), hi - lo));
+  const eng::Vec3 eye = cam->transform().position();
   for (size_t i = 0; i < renderers.size() && i < kMostRenderers; ++i) {
     const eng::MeshRenderer* mr = renderers[i];
     if (!mr || !mr->enabled() || !mr->gameObject().activeInHierarchy()) continue;  // an enemy's splash before it dies
-    const eng::Mat4 model = mr->transform().localToWorld() * eng::Mat4::TRS(mr->offset, eng::Quat::Identity(), mr->size);
+    const eng::Mat4 model = MeshToWorld(*mr);
+    ScreenBox mine;
     for (int c = 0; c < 8; ++c) Add(mine, *cam, model.TransformPoint({c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f}));
-    boxes[i].emplace(model);
-  }
-  if (!MayOverlap(mine, theirs)) return false;
-  const eng::Vec3 eye = cam->transform().position();
-  for (int i = 0; i < kAcross; ++i)
-    for (int j = 0; j < kUp; ++j)
-      for (int k = 0; k < kDeep; ++k) {
-        const eng::Vec3 dir = Between(lo, hi, i, kAcross, j, kUp, k, kDeep) - eye;
-        for (const auto& box : boxes) {
-          if (!box) continue;
-          const float t = box->Hit(eye, dir);
-          if (t >= 0 && t < 1) return true;
-        }
+    // On the screen first (cheap, and it rules out most of a crowd behind the runner), then
+    // with rays: a block the runner stands in is nearer than its legs and farther than its
+    // head, and only a ray tells which. A mesh reaching behind the camera has no box on the
+    // screen: the rays then go over all of the runner's.
+    ScreenBox over = theirs;
+    if (!mine.behindEye) {
+      over = {std::max(mine.x0, theirs.x0), std::max(mine.y0, theirs.y0), std::min(mine.x1, theirs.x1),
+              std::min(mine.y1, theirs.y1)};
+      if (over.x0 >= over.x1 || over.y0 >= over.y1) continue;
+    }
+    const MeshBox box(model);
+    for (int col = 0; col < kRaysAcross; ++col)
+      for (int row = 0; row < kRaysUp; ++row) {
+        const float x = over.x0 + (float(col) + 0.5f) / kRaysAcross * (over.x1 - over.x0);
+        const float y = over.y0 + (float(row) + 0.5f) / kRaysUp * (over.y1 - over.y0);
+        const eng::Vec3 dir = cam->ScreenToWorldPoint({x, y, 1}) - eye;
+        float in = 0, out = 0;
+        if (!runnerBox.Span(eye, dir, in, out)) continue;
+        // Nearer than the far side of the runner's box: over some part of the runner.
+        const float t = box.Hit(eye, dir);
+        if (t >= 0 && t < out) return true;
       }
+  }
   return false;
 }
 

@@ -2,7 +2,16 @@
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec.h"
 
+namespace eng {
+class MeshRenderer;
+}
+
 namespace game {
+
+// The mesh's model matrix as the renderer builds it: each transform's own position, rotation and
+// scale from the root down, then the mesh's offset and size (not the transform's lossy scale,
+// which is off for a rolling drum squeezed by its spring).
+eng::Mat4 MeshToWorld(const eng::MeshRenderer& mesh);
 
 // A mesh's box as the renderer places it: the unit box -0.5..0.5 taken to the world by
 // `model` (its object's transform, then the mesh's offset and size). What hides the runner
@@ -13,6 +22,9 @@ class MeshBox {
   // Where along origin + t * dir the ray first meets the box (t >= 0; 0 when it starts
   // inside), or a negative value when it misses it.
   float Hit(eng::Vec3 origin, eng::Vec3 dir) const;
+  // Where along the same ray it enters (0 when it starts inside) and leaves the box; false
+  // when it misses it.
+  bool Span(eng::Vec3 origin, eng::Vec3 dir, float& in, float& out) const;
 
  private:
   eng::Mat4 toLocal_;

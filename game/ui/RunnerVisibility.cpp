@@ -20,6 +20,7 @@ struct Part {
   MeshBox box;
   eng::Vec3 lo, hi;   // its world bounds
   const eng::GameObject* owner = nullptr;
+  float opacity = 1;  // as drawn
   int hides = 0;      // grid points it hides
 };
 
@@ -28,8 +29,9 @@ constexpr float kOpaqueEnough = 0.8f;
 // The grid laid over the runner's screen box, columns by rows.
 constexpr int kColumns = 24, kRows = 48;
 
-Part MakePart(const eng::Mat4& model, const eng::GameObject& owner) {
-  Part p{MeshBox(model), {1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}, &owner};
+Part MakePart(const eng::Mat4& model, const eng::MeshRenderer& mesh) {
+  Part p{MeshBox(model), {1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}, &mesh.gameObject(),
+         mesh.transparent ? mesh.color.a : 1.0f};
   for (int i = 0; i < 8; ++i) {
     const eng::Vec3 c = model.TransformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
     p.lo = {std::min(p.lo.x, c.x), std::min(p.lo.y, c.y), std::min(p.lo.z, c.z)};
@@ -51,7 +53,7 @@ void Gather(eng::GameObject& o, const eng::Mat4& parentToWorld, const eng::GameO
     const auto* mr = dynamic_cast<const eng::MeshRenderer*>(c.get());
     if (!mr || !mr->enabled() || mr->mesh == eng::MeshKind::Plane) continue;
     if (!inRunner && mr->transparent && mr->color.a < kOpaqueEnough) continue;
-    const Part p = MakePart(toWorld * eng::Mat4::TRS(mr->offset, eng::Quat::Identity(), mr->size), o);
+    const Part p = MakePart(toWorld * eng::Mat4::TRS(mr->offset, eng::Quat::Identity(), mr->size), *mr);
     (inRunner ? out.runner : out.others).push_back(p);
   }
   for (eng::Transform* child : t.children()) Gather(child->gameObject(), toWorld, runner, inRunner, out);
@@ -72,9 +74,7 @@ ScreenBox Project(const eng::Camera& cam, const Part& p) {
   return b;
 }
 
-}  // namespace
-
-float RunnerVisibleFraction(eng::World& world, std::string* hiddenMostBy) {
+float Measure(eng::World& world, std::vector<RunnerCover>* covers) {
   const eng::Camera* cam = eng::Camera::Main(world);
   const auto* mover = PlayerMovementController::Instance;
   if (!cam || !mover) return 1;
@@ -118,18 +118,34 @@ float RunnerVisibleFraction(eng::World& world, std::string* hiddenMostBy) {
         if (t >= 0 && t < runnerAt) {
           hidden = true;
           ++p->hides;
-          if (!hiddenMostBy) break;
+          if (!covers) break;
         }
       }
       if (!hidden) ++seen;
     }
-  if (hiddenMostBy) {
-    const Part* most = nullptr;
-    for (const Part* p : over)
-      if (p->hides > 0 && (!most || p->hides > most->hides)) most = p;
-    *hiddenMostBy = most ? most->owner->path() : std::string();
+  if (covers) {
+    covers->clear();
+    for (const Part* p : over) {
+      if (p->hides == 0) continue;
+      auto same = std::find_if(covers->begin(), covers->end(), [&](const RunnerCover& c) { return c.object == p->owner; });
+      if (same == covers->end()) same = covers->insert(covers->end(), {p->owner, 0, p->opacity});
+      same->share += float(p->hides) / float(std::max(covered, 1));
+    }
+    std::stable_sort(covers->begin(), covers->end(), [](const RunnerCover& a, const RunnerCover& b) { return a.share > b.share; });
   }
   return covered > 0 ? float(seen) / float(covered) : 1;
 }
+
+}  // namespace
+
+float RunnerVisibleFraction(eng::World& world, std::string* hiddenMostBy) {
+  if (!hiddenMostBy) return Measure(world, nullptr);
+  std::vector<RunnerCover> covers;
+  const float seen = Measure(world, &covers);
+  *hiddenMostBy = covers.empty() ? std::string() : covers.front().object->path();
+  return seen;
+}
+
+float RunnerVisibleFraction(eng::World& world, std::vector<RunnerCover>& covers) { return Measure(world, &covers); }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace eng {
+class GameObject;
 class World;
 }
 
@@ -15,5 +17,15 @@ namespace game {
 // 1 when there is no camera or runner to judge.
 // `hiddenMostBy`, when given, receives the path of the object that hides the most of it.
 float RunnerVisibleFraction(eng::World& world, std::string* hiddenMostBy = nullptr);
+
+// What hides the runner and how much: each object with a mesh over it, the fraction of the
+// runner's outline it hides (overlaps counted for each) and how opaque its mesh is drawn (a
+// fade on its way back to solid shows under 1), most first.
+struct RunnerCover {
+  const eng::GameObject* object = nullptr;
+  float share = 0;
+  float opacity = 1;
+};
+float RunnerVisibleFraction(eng::World& world, std::vector<RunnerCover>& covers);
 
 }  // namespace game

@@ -378,7 +378,7 @@ TEST(RunnerSeenProblems, EveryRunKeeps80PercentInSight) {
     l.level = 44;
     RunResult seen, other;
     seen.leastSeen = c.leastSeen;
-    seen.leastSeenMoment = "frame 1005 (Running) at x 2.90 z 132.16, hidden most by Enemy/Body/Torso";
+    seen.leastSeenMoment = "frame 1005 (Running) at x 2.90 z 132.16, hidden most by Enemy/Body/Torso (31 %, opacity 1.00, 0.40 behind)";
     l.runs = {{"gates", other}, {"person", seen}};
     const auto problems = RunnerSeenProblems({l});
     if (!c.problem) {

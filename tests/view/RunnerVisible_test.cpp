@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/common/GameApp.h"
@@ -157,6 +159,82 @@ INSTANTIATE_TEST_SUITE_P(Widest, RunnerVisible,
 // over its head and shoulders on the screen.
 INSTANTIATE_TEST_SUITE_P(Middling, RunnerVisible,
                          ::testing::Values(Held{14, 1.4f, 8, true}, Held{14, 2, 14, true}, Held{9, 1.4f, 8, true}));
+
+// A drum just thrown hangs over the runner's shoulders for its first frames, still small (it grows
+// from a quarter of its size): between the rays that looked for a drum over the runner, a hand's
+// breadth apart, once the runner had stepped aside from where it threw. Wherever it hangs, beside
+// the runner and as far behind as the runner runs in the first frames, the drum is see-through as
+// soon as it would hide a part of the runner, and the runner stays in sight.
+struct JustThrown {
+  float across;  // the drum's x less the runner's
+  float behind;  // how far behind the runner it was thrown from
+  int frames;    // frames played since the throw
+};
+void PrintTo(const JustThrown& j, std::ostream* os) {
+  *os << j.across << " across, " << j.behind << " behind, after " << j.frames << " frames";
+}
+
+// What the drum would hide of the runner, drawn solid.
+float HiddenIfSolid(eng::World& world, const game::SmasherController& drum) {
+  std::vector<eng::MeshRenderer*> meshes;
+  drum.gameObject().GetComponentsInChildren(meshes, false);
+  std::vector<std::pair<float, bool>> own;
+  for (eng::MeshRenderer* mr : meshes) {
+    own.emplace_back(mr->color.a, mr->transparent);
+    mr->color.a = 1;
+    mr->transparent = false;
+  }
+  std::vector<game::RunnerCover> covers;
+  game::RunnerVisibleFraction(world, covers);
+  for (size_t i = 0; i < meshes.size(); ++i) std::tie(meshes[i]->color.a, meshes[i]->transparent) = own[i];
+  float hidden = 0;
+  for (const game::RunnerCover& c : covers)
+    for (const eng::Transform* t = &c.object->transform(); t; t = t->parent())
+      if (t == &drum.transform()) hidden += c.share;
+  return hidden;
+}
+
+TEST(RunnerVisibleJustThrown, SeeThroughWhereverItHangs) {
+  eng::SetLogEcho(false);
+  const std::filesystem::path data = testsupport::MakeUniqueTempDir("runner-thrown");
+  app::GameApp game;
+  ASSERT_TRUE(testsupport::StartShippedGame(game, data, {.level = 1, .width = 390, .height = 844, .seed = 3}));
+  eng::World& world = game.world();
+  const float dt = 1.0f / 60;
+  // The runner stands at the start, the camera settled behind it.
+  for (int i = 0; i < 30; ++i) world.Step(dt);
+  auto* shooter = game::PlayerShootingController::Instance;
+  auto* runner = game::PlayerMovementController::Instance;
+  ASSERT_TRUE(shooter && runner);
+  ASSERT_GE(game::RunnerVisibleFraction(world), 0.999f) << "something hides the runner before any throw";
+  const eng::Vec3 at = runner->transform().position();
+  int hidingCases = 0;
+  for (const float across : {-0.45f, -0.3f, -0.2f, 0.0f, 0.2f, 0.3f, 0.45f})
+    for (const float behind : {0.7f, 1.1f, 1.5f, 1.9f})
+      for (const int frames : {1, 3, 6}) {
+        const JustThrown c{across, behind, frames};
+        shooter->Shoot();
+        ASSERT_FALSE(shooter->GetSmashers().empty());
+        game::SmasherController* drum = shooter->GetSmashers().back();
+        // Placed before its first frame, where its flight starts from.
+        drum->transform().SetPosition({at.x + across, at.y + 1.4f, at.z - behind});
+        for (int f = 0; f < frames; ++f) world.Step(dt);
+        const auto* fade = drum->gameObject().GetComponent<game::FadeOverRunner>();
+        ASSERT_TRUE(fade);
+        const float hidden = HiddenIfSolid(world, *drum);
+        if (hidden > 0.02f) {
+          ++hidingCases;
+          EXPECT_LE(fade->Alpha(), 0.8f) << ::testing::PrintToString(c) << ": solid, it hides " << hidden << " of the runner";
+        }
+        EXPECT_GE(game::RunnerVisibleFraction(world), kLeastVisible) << ::testing::PrintToString(c);
+        drum->gameObject().SetActive(false);
+        world.Step(dt);
+      }
+  // The table is worth its cases only where the drum does come over the runner.
+  EXPECT_GT(hidingCases, 20);
+  std::printf("%d of 84 throws would hide a part of the runner drawn solid\n", hidingCases);
+  eng::SetLogEcho(true);
+}
 
 // The runner runs through the blocks on the track (they stop the crowd, not the runner): steered
 // into the middle of each, it stays in sight from the moment it meets the block's near face

@@ -37,6 +37,23 @@ constexpr double kSteerFrom = 0.6;    // the finger comes back for the first dra
 constexpr float kMaxUnitsPerFrame = 0.25f;  // a quick but human swipe: 15 units a second
 constexpr float kDeadZone = 0.05f;
 
+// What hid the runner, the most first: ", hidden most by Level9/Smasher/Sizer/Solver (22 %,
+// opacity 0.88, 1.45 behind), then ...". A copy of a template shares its path with the others:
+// where it stands and how solid it is drawn tell which one it was (a fade on its way back shows
+// an opacity under 1).
+std::string CoversText(const std::vector<game::RunnerCover>& covers, eng::Vec3 runner) {
+  std::string out;
+  constexpr size_t kNamed = 3;
+  for (size_t i = 0; i < covers.size() && i < kNamed; ++i) {
+    const game::RunnerCover& c = covers[i];
+    char figures[80];
+    std::snprintf(figures, sizeof figures, " (%.0f %%, opacity %.2f, %.2f behind)", 100.0 * double(c.share),
+                  double(c.opacity), double(runner.z - c.object->transform().position().z));
+    out += (i == 0 ? ", hidden most by " : ", then ") + c.object->path() + figures;
+  }
+  return out;
+}
+
 // Turns "be at x" into pointer events on the steering surface: press, drag, and lift and
 // press again in the middle whenever the finger would run off the screen.
 class Finger {
@@ -269,13 +286,13 @@ RunResult PlayLevel(const RunSettings& s, SteeringPolicy& policy) {
       if (phase != Phase::Start && f % 3 == 0) {
         if (const float seen = game::RunnerVisibleFraction(world); seen < r.leastSeen) {
           // A new least: once more, to name what hides the runner (rare, so the check stays quick).
-          std::string by;
-          game::RunnerVisibleFraction(world, &by);
+          std::vector<game::RunnerCover> covers;
+          game::RunnerVisibleFraction(world, covers);
           char moment[96];
           std::snprintf(moment, sizeof moment, "frame %lld (%s) at x %.2f z %.2f", static_cast<long long>(f),
                         GameManager::PhaseName(phase), double(now.x), double(now.z));
           r.leastSeen = seen;
-          r.leastSeenMoment = std::string(moment) + (by.empty() ? "" : ", hidden most by " + by);
+          r.leastSeenMoment = std::string(moment) + CoversText(covers, now);
         }
       }
       r.speed = shooter->GetCurrentShootingSpeed();

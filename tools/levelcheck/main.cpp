@@ -6,9 +6,8 @@
 // shop (cheapest affordable upgrade first), with the money the best policy earned on the
 // levels before; every policy starts a level with those same upgrades.
 //
-// Prints a line for each run that keeps less than 80 % of the runner in sight (every third
-// frame is looked at). Exits 1 when a level breaks (content errors) or the best policy loses
-// it, and, when all policies ran over all levels, when the curve is off: levels 1 to 3 won by every policy; from
+// Exits 1 when a level breaks (content errors), the best policy loses it, or any run keeps
+// less than 80 % of the runner in sight (every third frame is looked at), and, when all policies ran over all levels, when the curve is off: levels 1 to 3 won by every policy; from
 // level 6 on every level lost by at least one; the best policy's closest call falling from
 // about 8 units to 3 or less at level 20; the person winning levels 1 to 10 and at least half
 // of 11 to 20; and power and width reaching their caps, if at all, only in the last third. From
@@ -278,9 +277,7 @@ levelcheck::SeedCheck FinishCareer(const Options& o, bool career, Career& c) {
   const bool wholeCareer = allPolicies && career && o.first == 1 && o.last >= 20;
   std::vector<std::string>& problems = c.problems;
   for (const std::string& p : levelcheck::OutcomeProblems(c.levels, kBestPolicy, allPolicies)) problems.push_back(p);
-  // Reported, not failed yet: a drum's spring can grow it after its fade has looked, so a run
-  // still drops under 80 % now and then.
-  for (const std::string& p : levelcheck::RunnerSeenProblems(c.levels)) std::printf("runner hidden: %s\n", p.c_str());
+  for (const std::string& p : levelcheck::RunnerSeenProblems(c.levels)) problems.push_back(p);
   if (wholeCareer)
     for (const std::string& p : levelcheck::CurveProblems(c.levels, kBestPolicy, "person")) problems.push_back(p);
   if (allPolicies)
