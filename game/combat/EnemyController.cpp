@@ -1,5 +1,7 @@
 #include "game/combat/EnemyController.h"
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/content/Reflect.h"
 #include "engine/core/GameObject.h"
@@ -54,6 +56,7 @@ constexpr float kFlattenDuration = 0.25f;
 constexpr float kFlatHeight = 0.1f;
 constexpr float kDeathToInactive = 1.0f;
 constexpr float kJumpHeight = 5;
+constexpr float kGroundY = 0;  // the track's surface
 constexpr float kJumpDuration = 1.5f;
 const eng::Vec3 kDeathEffectEuler{-90, 0, 0};
 
@@ -89,7 +92,7 @@ void EnemyController::OnObjectSpawn() {
   currentHealth = health;
 
   eng::Vec3 pos = transform().position();
-  pos.y = 0;
+  pos.y = kGroundY;
   transform().SetPosition(pos);
   if (visualTransform) {
     visualTransform->SetLocalPosition({0, 0, 0});
@@ -189,6 +192,22 @@ void EnemyController::Die() {
   if (MoneyManager* money = Required(MoneyManager::Instance, "MoneyManager")) money->EarnMoney(rewardMoney, pos);
   if (ownCollider) ownCollider->SetEnabled(false);
 
+  // Killed in the air (a launch pad's throw): the throw stops there and the body drops to the
+  // track under it, pulled as the throw's own arc pulls, to flatten and leave its splash on the
+  // ground, not in the air.
+  jump_.Kill();
+  if (pos.y > kGroundY + 0.01f) {
+    const float fall = 0.5f * kJumpDuration * std::sqrt((pos.y - kGroundY) / kJumpHeight);
+    const uint32_t life = life_;
+    eng::DoMoveY(transform(), kGroundY, fall).SetEase(eng::Easing::InQuad).OnComplete([this, life] {
+      if (life_ == life) LieDead();
+    });
+    return;
+  }
+  LieDead();
+}
+
+void EnemyController::LieDead() {
   if (visualTransform) {
     const eng::Vec3 s = visualTransform->localScale();
     const float a = (s.y - kFlatHeight) * 0.5f;
@@ -208,7 +227,7 @@ void EnemyController::Die() {
 void EnemyController::JumpToDie(eng::Vec3 jumpPos) {
   stop = true;
   const uint32_t life = life_;
-  eng::DoJump(transform(), jumpPos, kJumpHeight, 1, kJumpDuration).OnComplete([this, life] {
+  jump_ = eng::DoJump(transform(), jumpPos, kJumpHeight, 1, kJumpDuration).OnComplete([this, life] {
     if (life_ == life) Die();
   });
 }

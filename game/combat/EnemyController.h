@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
+#include "engine/tween/Tween.h"
 #include "game/common/IPooledObject.h"
 
 namespace eng {
@@ -47,6 +48,9 @@ class EnemyController : public eng::Component, public IPooledObject {
   void OnTriggerEnter(eng::Collider& other) override;
 
  private:
+  // Where a death leaves the body: flat on the track, with its splash, and free one second later.
+  void LieDead();
+
   eng::Collider* ownCollider = nullptr;
   eng::Animator* animator = nullptr;
   eng::Rigidbody* rb = nullptr;
@@ -65,6 +69,7 @@ class EnemyController : public eng::Component, public IPooledObject {
 
   // Counts hand-outs, so a completion left over from an earlier life of this copy does nothing.
   uint32_t life_ = 0;
+  eng::TweenHandle jump_;  // a launch pad's throw, while it flies
 };
 
 }  // namespace game

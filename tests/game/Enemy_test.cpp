@@ -268,13 +268,33 @@ TEST_F(EnemyFixture, JumpToDieLandsThenDiesOnceAndAResetCutsItOff) {
   EXPECT_TRUE(e->IsDead());
   EXPECT_FLOAT_EQ(MoneyManager::Instance->totalMoney, 1.0f);
 
-  // Killed on the way: the landing does not kill again.
+  // Killed on the way: the landing does not kill again, and the body drops to the track under
+  // where it died, its splash shown only once it lies there, and is freed a second after.
   EnemyController* f = Spawn({0, 0, -40});
   f->JumpToDie({5, 0, -35});
   Seconds(0.5f);
+  const eng::Vec3 killedAt = f->transform().position();
+  ASSERT_GT(killedAt.y, 2.0f);
   f->Die();
-  Seconds(1.2f);
+  const eng::GameObject& splash = f->transform().Find("Splash")->gameObject();
+  float landedAfter = -1;
+  for (int step = 1; step <= 100 && landedAfter < 0; ++step) {
+    Seconds(0.01f);
+    if (!splash.activeInHierarchy()) continue;
+    landedAfter = 0.01f * float(step);
+    EXPECT_NEAR(splash.transform().position().y, 0.0f, 1e-4f) << "the splash shows at height " << splash.transform().position().y;
+  }
+  ASSERT_GT(landedAfter, 0) << "the splash never showed";
+  EXPECT_LE(landedAfter, 0.76f) << "a fall from " << killedAt.y << " takes no longer than the throw's own from its top";
+  EXPECT_NEAR(f->transform().position().x, killedAt.x, 1e-4f) << "dropped where it died, not carried on";
+  EXPECT_NEAR(f->transform().position().z, killedAt.z, 1e-4f);
+  Seconds(0.3f);
+  EXPECT_NEAR(f->transform().Find("Body")->localScale().y, 0.1f, 1e-4f) << "flat on the ground";
+  Seconds(0.6f);
+  EXPECT_TRUE(f->gameObject().activeSelf()) << "freed before its second on the ground";
   EXPECT_FLOAT_EQ(MoneyManager::Instance->totalMoney, 2.0f);
+  Seconds(0.2f);
+  EXPECT_FALSE(f->gameObject().activeSelf());
 
   // Freed mid-jump (a level reset) and handed out again: the old jump must not kill the new one.
   EnemyController* g = Spawn({0, 0, -60}, R"("maxSpeed": 0, "layerSpeeds": [[0, 0]])");
