@@ -446,10 +446,9 @@ mergeInto(LibraryManager.library, {
   web_fetch_file__deps: ['$WebFiles'],
   web_fetch_file: function(urlPtr, filePtr, arg, onDone) {
     var url = UTF8ToString(urlPtr), file = UTF8ToString(filePtr);
-    var abort = new AbortController();
-    var timer = setTimeout(function() { abort.abort(); }, WebFiles.timeoutMs);
+    var abort = new AbortController();  // aborting a fetch that has ended does nothing
+    setTimeout(function() { abort.abort(); }, WebFiles.timeoutMs);
     var done = function(ok, status) {
-      clearTimeout(timer);
       setTimeout(function() { if (!ABORT) {{{ makeDynCall('viii', 'onDone') }}}(arg, ok, status); }, 0);
     };
     fetch(url, { signal: abort.signal }).then(function(response) {
@@ -476,11 +475,11 @@ mergeInto(LibraryManager.library, {
       return each(names.filter(function(n) { return n.indexOf('smashrunner-levels-') === 0; }), function(name) {
         return caches.open(name).then(function(cache) {
           return cache.keys().then(function(requests) {
+            // The worker keeps nothing but files under the prefix (sw.js).
             return each(requests, function(request) {
-              var rest = request.url.slice(prefix.length);
-              if (request.url.indexOf(prefix) !== 0 || !/^[\w\/]+\.json$/.test(rest)) return;
               return cache.match(request).then(function(r) { return r.arrayBuffer(); })
-                .then(function(bytes) { WebFiles.keep(dir + '/' + rest, bytes); }).catch(function() {});
+                .then(function(bytes) { WebFiles.keep(dir + '/' + request.url.slice(prefix.length), bytes); })
+                .catch(function() {});
             });
           });
         });
