@@ -21,7 +21,11 @@
 // press of NEXT or RETRY) is not a frame; its allocations are printed apart too.
 //
 //   bench_game_play [--levels N] [--crowds A,B,...|none] [--plays N] [--frames N] [--saves on|off]
-//                   [--seed N] [--trap-allocations] [--expect-no-allocations]
+//                   [--fades on|off] [--seed N] [--trap-allocations] [--expect-no-allocations]
+//
+// --fades off switches off every see-through fade over the runner (drums, enemies, obstacles)
+// before each frame, outside its timing: the same play without their cost, so the two runs side
+// by side (under callgrind, say) give what the fades cost a frame. The play stays the same.
 //
 // --expect-no-allocations makes the run fail (exit 1) when any frame after the warm-up
 // allocated: the suite runs a short play so.
@@ -54,6 +58,7 @@
 #include "app/common/GameApp.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/combat/EnemySpawnerController.h"
@@ -84,6 +89,7 @@ struct Options {
   int plays = 3;
   int64_t frames = 0;  // measured frames a held-crowd play at most (0: to the finish line)
   bool saves = true;
+  bool fades = true;
   uint64_t seed = 7;
   bool trap = false;
   bool expectNone = false;  // exit 1 if a frame after the warm-up allocated
@@ -180,6 +186,14 @@ int LiveEnemies() {
 
 // Plays until `levelsDone` levels have ended (won or lost) or the frame cap. With `crowd` > 0
 // a frame of a later play is measured only once the crowd is full and before the finish line.
+// Every fade in the world switched off: a level load and a copy made in play bring new ones.
+// Told by its registered name, so that compare.sh's older bases, which may have none, build.
+void SwitchOffFades(eng::GameObject& o) {
+  for (const auto& c : o.components())
+    if (c->enabled() && c->typeInfo() && c->typeInfo()->name == "FadeOverRunner") c->SetEnabled(false);
+  for (eng::Transform* child : o.transform().children()) SwitchOffFades(child->gameObject());
+}
+
 Play RunPlay(const Options& o, const std::string& contentDir, int levelsDone, int crowd) {
   const std::string dataDir = MakeTempDir("bench_game_play_data");
   Play play;
@@ -222,6 +236,8 @@ Play RunPlay(const Options& o, const std::string& contentDir, int levelsDone, in
       const bool measure = ended > 0 && (crowd == 0 || (running && filled));
       Frames& now = ended == 0 ? play.warmup : measure ? play.measured : play.other;
       if (crowd > 0 && running && filled) ++measuredHere;
+      if (!o.fades)
+        for (eng::Transform* root : game.world().roots()) SwitchOffFades(root->gameObject());
       if (o.trap && ended > 0) bench::TrapAllocations(true);
       const size_t allocsBefore = bench::AllocationCount();
       const auto start = std::chrono::steady_clock::now();
@@ -309,6 +325,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (std::strcmp(v, "on") != 0 && std::strcmp(v, "off") != 0) return false;
       o.saves = std::strcmp(v, "on") == 0;
       continue;
+    } else if (flag == "--fades") {
+      if (std::strcmp(v, "on") != 0 && std::strcmp(v, "off") != 0) return false;
+      o.fades = std::strcmp(v, "on") == 0;
+      continue;
     } else return false;
     if (!end || *end) return false;
   }
@@ -322,14 +342,14 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: bench_game_play [--levels N] [--crowds A,B,...|largest|none] [--plays N>=2] [--frames N] "
-                 "[--saves on|off] [--seed N] [--trap-allocations] [--expect-no-allocations]\n");
+                 "[--saves on|off] [--fades on|off] [--seed N] [--trap-allocations] [--expect-no-allocations]\n");
     return 2;
   }
   eng::SetLogEcho(false);
   SetSaves(o.saves);
   bench::PrintLoadAverage("game play");
-  std::printf("game play: saves %s, seed %llu, a frame is 1/60 s of game time\n", o.saves ? "on" : "off",
-              (unsigned long long)o.seed);
+  std::printf("game play: saves %s, fades %s, seed %llu, a frame is 1/60 s of game time\n", o.saves ? "on" : "off",
+              o.fades ? "on" : "off", (unsigned long long)o.seed);
   size_t allocatedAfterWarmUp = 0;
   int rowsUnderName = 0;
   const std::string content = eng::ContentRoot();  // $GAME_CONTENT_DIR, else the build's
