@@ -155,6 +155,13 @@ async function followLane(page, finger, laneOf, until, moments = []) {
   await finger.up();
 }
 
+// The nearest gate ahead that adds to a stat, as a player aims for it; straight on when none.
+function helpingLane(s) {
+  const ahead = (s.gates || []).filter((g) => g.ahead > 0 && g.adds && g.change > 0);
+  if (!ahead.length) return s.playerPosition[0];
+  return ahead.reduce((a, b) => (b.ahead < a.ahead ? b : a)).position[0];
+}
+
 const problems = [];
 try {
   // A returning player's start screen: level 5 with money to spend and a few upgrades bought.
@@ -238,16 +245,19 @@ try {
     await shot(page, 'panel-fail.png');
     await context.close();
   }
-  // 7. A late level's fight: level 18 with the upgrades a career has bought by then, weaving;
-  // mid-run with the crowd swollen, and in the last stretch (both gates set the speed to 0.5)
-  // with the crowd at the runner's heels.
+  // 7. A late level's fight: level 18 with the upgrades a career has bought by then, taking the
+  // gate ahead that helps as a player would (weaving blind loses before the middle); mid-run
+  // with the crowd swollen, and in the last stretch (both gates set the speed to 0.5) with the
+  // crowd at the runner's heels.
   if (wanted('late-fight')) {
     const { context, page, finger } = await open({ lastLevelNum: 18, incomeLevel: 12, powerLevel: 11, widthLevel: 11 });
     await tap(page, finger, [195, 560]);
-    await weave(page, finger, (s) => s.phase === 'Finished' || s.phase === 'Failed', [
+    const moments = [
       { name: 'late-fight.png', when: (s) => s.playerPosition[2] > 120 },
       { name: 'late-last-stretch.png', when: (s) => s.playerPosition[2] > 192 },
-    ]);
+    ];
+    await followLane(page, finger, helpingLane, (s) => s.phase === 'Finished' || s.phase === 'Failed', moments);
+    for (const m of moments) if (!m.done) problems.push(`late-fight: the run ended before ${m.name} (phase ${(await state(page)).phase})`);
     await context.close();
   }
   // 8. Level 20 at the widest width: the shop's last width upgrade (2.44) and the track's
@@ -280,12 +290,7 @@ try {
   if (wanted('late-start')) {
     const { context, page, finger } = await open({ lastLevelNum: 43, incomeLevel: 19, powerLevel: 12, widthLevel: 13 });
     await tap(page, finger, [195, 560]);
-    const helping = (s) => {
-      const ahead = (s.gates || []).filter((g) => g.ahead > 0 && g.adds && g.change > 0);
-      if (!ahead.length) return s.playerPosition[0];
-      return ahead.reduce((a, b) => (b.ahead < a.ahead ? b : a)).position[0];
-    };
-    await followLane(page, finger, helping,
+    await followLane(page, finger, helpingLane,
       (s) => s.phase === 'Finished' || s.phase === 'Failed' || s.playerPosition[2] > 24, [
         { name: 'late-start.png', when: (s) => s.playerPosition[2] > 6 },
         {
