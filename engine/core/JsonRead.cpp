@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/DecimalRead.h"
 #include "engine/core/Utf8.h"
 
 namespace eng {
@@ -291,9 +292,8 @@ class Reader {
         return true;
       }
     }
-    // strtod needs the token on its own, ended by a zero.
-    const std::string copy(token);
-    const double d = std::strtod(copy.c_str(), nullptr);
+    double d = 0;
+    if (!ReadDecimal(token, d)) return FailAt(start, "a malformed number");
     if (!std::isfinite(d)) return FailAt(start, "a number out of range");
     out = Json(d);
     return true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/DecimalRead.h"
 #include "engine/core/Utf8.h"
 
 namespace eng {
@@ -20,8 +21,15 @@ int DigitsOf(const char* text, char* digits, int& exponent) {
   return k;
 }
 
+// The value a text printf wrote reads back as.
+double ReadBack(const char* text) {
+  double v = 0;
+  ReadDecimal(text, v);
+  return v;
+}
+
 // The fewest significant digits that read back as v (> 0): printf rounds correctly, so the
-// first precision that survives strtod is the shortest. Where v lies exactly halfway between
+// first precision that survives the way back is the shortest. Where v lies exactly halfway between
 // two such texts, printf takes the even one; the upper one is taken instead, as state files
 // have always been written, so the same play writes the same file.
 int ShortestDigits(double v, char* digits, int& exponent) {
@@ -29,7 +37,7 @@ int ShortestDigits(double v, char* digits, int& exponent) {
   int k = 0;
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
-    if (std::strtod(buf, nullptr) == v) {
+    if (ReadBack(buf) == v) {
       k = precision;
       break;
     }
@@ -54,7 +62,7 @@ int ShortestDigits(double v, char* digits, int& exponent) {
   if (i < 0) return k;  // 9.99..95: a carry into a new digit; keep printf's text
   ++up[i];
   std::snprintf(buf, sizeof buf, "%c.%.*se%d", up[0], k - 1, up + 1, exponent);
-  if (std::strtod(buf, nullptr) != v) return k;
+  if (ReadBack(buf) != v) return k;
   int kept = k;
   while (kept > 1 && up[kept - 1] == '0') --kept;
   std::memcpy(digits, up, size_t(kept));

@@ -1,10 +1,10 @@
 #include "engine/driver/InputScript.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/DecimalRead.h"
 #include "engine/core/FileText.h"
 
 namespace eng {
@@ -39,10 +39,7 @@ bool ParseKey(const std::string& s, Key& out) {
 }
 
 bool ParseNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
+  return ReadDecimal(s, out) && std::isfinite(out);
 }
 
 }  // namespace

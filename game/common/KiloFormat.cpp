@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/DecimalRead.h"
 #include "engine/platform/NumberFormat.h"
 
 namespace game {
@@ -12,9 +13,12 @@ namespace {
 constexpr int kSignificantDigits = 7;
 
 double SevenDigits(float value) {
+  if (!std::isfinite(value)) return value;  // printf writes "inf" or "nan", not a number
   char sci[32];
   std::snprintf(sci, sizeof sci, "%.*e", kSignificantDigits - 1, static_cast<double>(value));
-  return std::strtod(sci, nullptr);
+  double shown = 0;
+  eng::ReadDecimal(sci, shown);
+  return shown;
 }
 
 // The last kept decimal of the range KiloFormat writes `value` in.
