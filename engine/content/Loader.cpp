@@ -1,6 +1,7 @@
 // Builds objects from content data: the scene file and templates from the resources folder.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include <sys/stat.h>
@@ -333,6 +334,26 @@ bool ReadRecord(const std::type_info& type, void* object, const Json& v, LoadCon
   if (problems.empty()) return true;
   err = problems;
   return false;
+}
+
+MemberField& AddMemberField(TypeInfo& info, const char* name, const void* member, size_t size,
+                            MemberField::Reader read) {
+  auto* f = new MemberField();
+  std::memcpy(f->member, member, size);
+  f->read = read;
+  AddField(info, f, name);
+  return *f;
+}
+
+void ReportUsedNumber(const MemberField& f, LoadContext& ctx, double given, double used) {
+  // In a record (a list item) the context names the list; the field is added to it.
+  std::string field = ctx.fieldPath;
+  const std::string& name = f.name;
+  if (field.size() < name.size() || field.compare(field.size() - name.size(), name.size(), name) != 0)
+    field += std::string(field.empty() ? "" : ".") + name;
+  ctx.Error(ctx.object ? ctx.object->path() : "", field,
+            std::string("expected ") + f.expected + ", got " + NumberText(given) + "; " + NumberText(used) +
+                " is used");
 }
 
 bool ReadFloats(const Json& v, float* out, int n, std::string& err) {

@@ -3,7 +3,9 @@
 // type's Reflect hook. Content files set fields by these names; a bad value gives one error
 // line and the field keeps its default.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -177,60 +179,70 @@ struct ComponentMethod {
   void operator()(Component* c) const { (c->*fn)(); }
 };
 
-// Components arrive as Component*, records as their own address.
-template <class C>
-C* Holder(void* object) {
-  if constexpr (std::is_base_of_v<Component, C>)
-    return static_cast<C*>(static_cast<Component*>(object));
-  else
-    return static_cast<C*>(object);
-}
-
-template <class C, class M>
+// Every field a TypeBuilder registers is one of these: the member pointer and the reader of the
+// member's type. One class for all of them, and one reader per holder and member type rather
+// than per class and member, keeps the registrations' code and type data small (a class per
+// field type gave each its own vtable and RTTI name in the browser build).
 struct MemberField final : FieldInfo {
-  M C::*member;
+  using Reader = bool (*)(const MemberField& field, void* object, const Json& v, LoadContext& ctx,
+                          std::string& err);
+  Reader read = nullptr;
+  // The bytes of the member pointer (M H::*), copied back into that type by the reader.
+  alignas(std::ptrdiff_t) unsigned char member[sizeof(std::ptrdiff_t)] = {};
+  void (*safe)() = nullptr;        // a checked number's rule, as M (*)(M given, M current)
+  const char* expected = nullptr;  // what that rule takes a sound value to be
+  std::vector<const char*> names;  // a named enum's names in value order
   bool Read(void* object, const Json& v, LoadContext& ctx, std::string& err) const override {
-    return ReadValue(Holder<C>(object)->*member, v, ctx, err);
+    return read(*this, object, v, ctx, err);
   }
 };
+
+// Adds a field of this kind (out of line: every registration calls it, once, at start-up).
+MemberField& AddMemberField(TypeInfo& info, const char* name, const void* member, size_t size,
+                            MemberField::Reader read);
+// The content error of a checked number whose rule changed what content gave.
+void ReportUsedNumber(const MemberField& field, LoadContext& ctx, double given, double used);
+
+// What a field's member pointer is taken from: components arrive as their Component base, so
+// the pointer is one to a member of Component (the compiler folds in where the class puts that
+// base); records arrive as their own address.
+template <class T>
+using FieldHolder = std::conditional_t<std::is_base_of_v<Component, T>, Component, T>;
+
+template <class H, class M>
+M& Slot(const MemberField& f, void* object) {
+  M H::*member = nullptr;
+  static_assert(sizeof member <= sizeof f.member);
+  std::memcpy(&member, f.member, sizeof member);
+  return static_cast<H*>(object)->*member;
+}
+
+template <class H, class M>
+bool ReadMember(const MemberField& f, void* object, const Json& v, LoadContext& ctx, std::string& err) {
+  return ReadValue(Slot<H, M>(f, object), v, ctx, err);
+}
 
 // A number field with a rule: `safe` turns what content gave into the value to use (the same
 // value when it is sound). A value the rule changes is one content error naming what was
 // expected and what is used, and the load goes on with the safe value.
-template <class C, class M>
-struct CheckedNumberField final : FieldInfo {
-  M C::*member;
-  M (*safe)(M given, M current);
-  const char* expected;
-  bool Read(void* object, const Json& v, LoadContext& ctx, std::string& err) const override {
-    M given{};
-    if (!ReadValue(given, v, ctx, err)) return false;
-    M& slot = Holder<C>(object)->*member;
-    const M used = safe(given, slot);
-    slot = used;
-    if (used == given) return true;
-    // In a record (a list item) the context names the list; the field is added to it.
-    std::string field = ctx.fieldPath;
-    if (field.size() < name.size() || field.compare(field.size() - name.size(), name.size(), name) != 0)
-      field += std::string(field.empty() ? "" : ".") + name;
-    ctx.Error(ctx.object ? ctx.object->path() : "", field,
-              std::string("expected ") + expected + ", got " + NumberText(double(given)) + "; " +
-                  NumberText(double(used)) + " is used");
-    return true;
-  }
-};
+template <class H, class M>
+bool ReadCheckedNumber(const MemberField& f, void* object, const Json& v, LoadContext& ctx, std::string& err) {
+  M given{};
+  if (!ReadValue(given, v, ctx, err)) return false;
+  M& slot = Slot<H, M>(f, object);
+  const M used = reinterpret_cast<M (*)(M, M)>(f.safe)(given, slot);
+  slot = used;
+  if (!(used == given)) ReportUsedNumber(f, ctx, double(given), double(used));
+  return true;
+}
 
-template <class C, class E>
-struct NamedEnumField final : FieldInfo {
-  E C::*member;
-  std::vector<const char*> names;
-  bool Read(void* object, const Json& v, LoadContext&, std::string& err) const override {
-    int i = 0;
-    if (!ReadEnum(v, i, names.data(), names.size(), err)) return false;
-    Holder<C>(object)->*member = static_cast<E>(i);
-    return true;
-  }
-};
+template <class H, class E>
+bool ReadNamedEnum(const MemberField& f, void* object, const Json& v, LoadContext&, std::string& err) {
+  int i = 0;
+  if (!ReadEnum(v, i, f.names.data(), f.names.size(), err)) return false;
+  Slot<H, E>(f, object) = static_cast<E>(i);
+  return true;
+}
 
 }  // namespace detail
 
@@ -242,32 +254,26 @@ class TypeBuilder {
   template <class M, class C>
   TypeBuilder& Field(const char* name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    auto* f = new detail::MemberField<T, M>();
-    f->member = static_cast<M T::*>(member);
-    AddField(info_, f, name);
+    Add<M>(name, member, &detail::ReadMember<H, M>);
     return *this;
   }
 
-  // A number field whose value passes `safe` (see CheckedNumberField); `expected` says what a
+  // A number field whose value passes `safe` (see ReadCheckedNumber); `expected` says what a
   // sound value is, for the error line: "a number above 0".
   template <class M, class C>
   TypeBuilder& Field(const char* name, M C::*member, M (*safe)(M given, M current), const char* expected) {
     static_assert(std::is_base_of_v<C, T> && std::is_arithmetic_v<M>);
-    auto* f = new detail::CheckedNumberField<T, M>();
-    f->member = static_cast<M T::*>(member);
-    f->safe = safe;
-    f->expected = expected;
-    AddField(info_, f, name);
+    detail::MemberField& f = Add<M>(name, member, &detail::ReadCheckedNumber<H, M>);
+    f.safe = reinterpret_cast<void (*)()>(safe);
+    f.expected = expected;
     return *this;
   }
 
   // An enum field read from its names, given in value order.
   template <class E, class C>
   TypeBuilder& Enum(const char* name, E C::*member, std::initializer_list<const char*> names) {
-    auto* f = new detail::NamedEnumField<T, E>();
-    f->member = static_cast<E T::*>(member);
-    f->names.assign(names.begin(), names.end());
-    AddField(info_, f, name);
+    static_assert(std::is_base_of_v<C, T>);
+    Add<E>(name, member, &detail::ReadNamedEnum<H, E>).names.assign(names.begin(), names.end());
     return *this;
   }
 
@@ -325,6 +331,14 @@ class TypeBuilder {
   TypeInfo& info() { return info_; }
 
  private:
+  using H = detail::FieldHolder<T>;
+
+  template <class M, class C>
+  detail::MemberField& Add(const char* name, M C::*member, detail::MemberField::Reader read) {
+    M H::*held = static_cast<M H::*>(static_cast<M T::*>(member));
+    return detail::AddMemberField(info_, name, &held, sizeof held, read);
+  }
+
   TypeInfo& info_;
 };
 

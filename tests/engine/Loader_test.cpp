@@ -45,6 +45,112 @@ struct LoaderTest : ::testing::Test {
 
 }  // namespace
 
+namespace {
+
+// A base before Component, so the Component part of the class below does not sit at its start:
+// fields must land in their members wherever the class puts that base.
+struct Listener {
+  virtual ~Listener() = default;
+  int heard = 11;
+};
+
+enum class Shade { Light, Dark, Darker };
+
+struct Point {
+  ENG_REFLECT(Point);
+
+ public:
+  float x = 0;
+  int weight = 1;
+};
+
+class BaseFields : public Component {
+  ENG_REFLECT(BaseFields);
+
+ public:
+  float speed = 1;
+  std::string title = "none";
+};
+
+class AllFields : public Listener, public BaseFields {
+  ENG_REFLECT(AllFields);
+
+ public:
+  bool on = false;
+  int count = 0;
+  double ratio = 0;
+  Vec3 place;
+  Shade shade = Shade::Light;
+  float divisor = 2;
+  std::vector<Point> points;
+};
+
+ENG_REGISTER_RECORD(Point);
+void Point::Reflect(TypeBuilder<Point>& t) { t.Field("x", &Point::x).Field("weight", &Point::weight); }
+ENG_REGISTER_COMPONENT(BaseFields);
+void BaseFields::Reflect(TypeBuilder<BaseFields>& t) { t.Field("speed", &BaseFields::speed).Field("title", &BaseFields::title); }
+ENG_REGISTER_COMPONENT(AllFields);
+void AllFields::Reflect(TypeBuilder<AllFields>& t) {
+  t.Base<BaseFields>()
+      .Field("on", &AllFields::on)
+      .Field("count", &AllFields::count)
+      .Field("ratio", &AllFields::ratio)
+      .Field("place", &AllFields::place)
+      .Enum("shade", &AllFields::shade, {"Light", "Dark", "Darker"})
+      .Field("divisor", &AllFields::divisor, +[](float given, float current) { return given > 0 ? given : current; },
+             "a number above 0")
+      .Field("points", &AllFields::points);
+}
+
+}  // namespace
+
+TEST_F(LoaderTest, FieldsOfEveryKindLandInTheirMembers) {
+  LoadSceneText(world, R"({"name": "O", "components": [{"type": "AllFields", "speed": 3.5, "title": "t",
+    "on": true, "count": 7, "ratio": 0.1, "place": [1, 2, 3], "shade": "Darker", "divisor": -4,
+    "points": [{"x": 1.5, "weight": 3}, {"x": -2}]}]})", "scene.json");
+  auto* f = world.Find("O")->GetComponent<AllFields>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->speed, 3.5f);
+  EXPECT_EQ(f->title, "t");
+  EXPECT_TRUE(f->on);
+  EXPECT_EQ(f->count, 7);
+  EXPECT_EQ(f->ratio, 0.1);
+  EXPECT_EQ(f->place.z, 3.0f);
+  EXPECT_EQ(f->shade, Shade::Darker);
+  EXPECT_EQ(f->divisor, 2.0f) << "a value the rule refuses keeps the sound one";
+  ASSERT_EQ(f->points.size(), 2u);
+  EXPECT_EQ(f->points[0].x, 1.5f);
+  EXPECT_EQ(f->points[0].weight, 3);
+  EXPECT_EQ(f->points[1].x, -2.0f);
+  EXPECT_EQ(f->points[1].weight, 1);
+  EXPECT_EQ(f->heard, 11) << "the other base's members are untouched";
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("AllFields.divisor: expected a number above 0, got -4; 2 is used"), std::string::npos)
+      << errors[0];
+
+  const struct {
+    const char* field;
+    const char* expected;
+  } bad[] = {
+      {R"("shade": "Pink")", "AllFields.shade: "},
+      {R"("count": 1.5)", "AllFields.count: expected an integer"},
+      {R"("points": [{"weight": "heavy"}])", "AllFields.points: item 0: weight: expected"},
+      {R"("speed": "fast")", "AllFields.speed: expected a number"},
+  };
+  for (const auto& b : bad) {
+    ClearLog();
+    World w;
+    LoadSceneText(w, std::string(R"({"name": "O", "components": [{"type": "AllFields", )") + b.field + "}]}",
+                  "scene.json");
+    const auto lines = Errors();
+    ASSERT_EQ(lines.size(), 1u) << b.field;
+    EXPECT_NE(lines[0].find(b.expected), std::string::npos) << lines[0];
+    const auto* g = w.Find("O")->GetComponent<AllFields>();
+    EXPECT_TRUE(g->shade == Shade::Light && g->count == 0 && g->speed == 1.0f && g->heard == 11) << b.field;
+  }
+}
+
 TEST_F(LoaderTest, BuildsObjectsFieldsAndReferences) {
   int made = LoadSceneText(world, R"({"objects": [
     {"name": "A", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
