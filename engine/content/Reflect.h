@@ -173,12 +173,6 @@ bool ReadValue(M& out, const Json& v, LoadContext& ctx, std::string& err) {
   }
 }
 
-// A method of a component class, called on a component of that class.
-struct ComponentMethod {
-  void (Component::*fn)();
-  void operator()(Component* c) const { (c->*fn)(); }
-};
-
 // Every field a TypeBuilder registers is one of these: the member pointer and the reader of the
 // member's type. One class for all of them, and one reader per holder and member type rather
 // than per class and member, keeps the registrations' code and type data small (a class per
@@ -281,9 +275,7 @@ class TypeBuilder {
   template <class C>
   TypeBuilder& Method(const char* name, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
-    // One callable type for every class's methods, so each method adds no code of its own.
-    info_.methods.push_back(
-        {name, detail::ComponentMethod{static_cast<void (Component::*)()>(static_cast<void (T::*)()>(fn))}});
+    AddMethod(info_, name, static_cast<void (Component::*)()>(static_cast<void (T::*)()>(fn)));
     return *this;
   }
 

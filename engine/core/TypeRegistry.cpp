@@ -1,5 +1,7 @@
 #include "engine/core/TypeRegistry.h"
 
+#include "engine/core/Component.h"
+
 namespace eng {
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
@@ -50,6 +52,11 @@ void AddField(TypeInfo& info, FieldInfo* field, const char* name) {
   info.fields.push_back(std::move(owned));
 }
 
+void AddMethod(TypeInfo& info, const char* name, void (Component::*fn)()) {
+  // One callable type for every class's methods, so each method adds no code of its own.
+  info.methods.push_back({name, [fn](Component* c) { (c->*fn)(); }});
+}
+
 bool TypeRegistry::AddStaticMethod(StaticMethodInfo m) {
   staticMethods_.push_back(std::move(m));
   return true;
@@ -95,10 +102,10 @@ TypeRegistry& TypeRegistry::Get() {
   return registry;
 }
 
-TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
+TypeInfo& TypeRegistry::Add(const char* name, std::type_index type) {
   if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
   auto info = std::make_unique<TypeInfo>();
-  info->name = std::move(name);
+  info->name = name;
   info->type = type;
   TypeInfo* added = info.get();
   types_.push_back(std::move(info));

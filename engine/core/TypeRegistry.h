@@ -69,12 +69,14 @@ struct TypeInfo {
 // one (a class's own field over its base's). Out of line: every registration calls it, and
 // the registrations run once, at start-up, so their code is kept small.
 void AddField(TypeInfo& info, FieldInfo* field, const char* name);
+// Adds a method callable by name; out of line for the same reason.
+void AddMethod(TypeInfo& info, const char* name, void (Component::*fn)());
 
 // The one registry from type names to classes, fields and methods.
 class TypeRegistry {
  public:
   static TypeRegistry& Get();
-  TypeInfo& Add(std::string name, std::type_index type);
+  TypeInfo& Add(const char* name, std::type_index type);
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
   const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
