@@ -221,7 +221,7 @@ describe('number format', () => {
 });
 
 describe('saves', () => {
-  test('kills are copied to IndexedDB a few times a second at most, and at once when the page is hidden', async () => {
+  test('kills are copied to IndexedDB a few times a second at most', async () => {
     const { context, page } = await openGame();
     // When each write-back to IndexedDB starts (loading is not one), as the game counts them.
     const writeBacks = () => page.evaluate(() => window.gameDebug.writeBacks());
@@ -242,15 +242,29 @@ describe('saves', () => {
       assert.ok(times[i] - times[i - 1] >= 240, `write-backs ${times[i] - times[i - 1]} ms apart`);
     }
 
-    // Hidden, the game copies what waits at once instead of at the next turn: a change made
-    // and the page hidden right after is written by the hide, not by the timer.
     await settleStorage(page);
+    await context.close();
+  });
+
+  test('a change waiting for its write-back is copied at once when the page is hidden', async () => {
+    // Write-backs at most every ten minutes, so after the first one the probe's save waits on a
+    // timer that cannot come during the test: only the hide can copy it. (At the usual quarter
+    // second, a timer due at once could fire before the worker read the hide.)
+    const context = await keepScale(await shared.browser.newContext(PHONE));
+    await context.addInitScript(() => { window.gameSaveGapMs = 600000; });
+    const page = await context.newPage();
+    await page.goto(shared.server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const writeBacks = () => page.evaluate(() => window.gameDebug.writeBacks());
+    // A first write-back (by its timer or by the hide), so the next save has the gap to wait.
+    await writeGameFile(page, '/data/probe.vexil', [1]);
+    await setPageHidden(page, true);
+    await waitFor(page, writeBacks, (list) => list.length >= 1, 'a first write-back');
+    await settleStorage(page);
+    await setPageHidden(page, false);
     const count = (await writeBacks()).length;
-    await page.evaluate(() => {
-      window.gameDebug.writeFile('/data/probe.vexil', [1]);
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+    await writeGameFile(page, '/data/probe.vexil', [2]);
+    await setPageHidden(page, true);
     const after = await waitFor(page, writeBacks, (list) => list.length > count, 'a write-back of the probe');
     assert.equal(after[count].why, 'flush', 'the change waited for the timer when the page was hidden');
     await settleStorage(page);
