@@ -61,28 +61,39 @@ float Camera::aspect() const {
   return w > 0 && h > 0 ? float(w) / float(h) : 1.0f;
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+CameraProjection Camera::Projection() const {
   const Transform& t = transform();
-  Vec3 local = t.rotation().Inverse() * (world - t.position());
+  CameraProjection p;
+  p.eye = t.position();
+  p.turn = t.rotation();
+  p.unturn = p.turn.Inverse();
+  p.tanHalfFov = TanHalfFov(fieldOfView);
+  p.aspect = aspect();
+  p.width = float(pixelWidth());
+  p.height = float(pixelHeight());
+  return p;
+}
+
+Vec3 CameraProjection::WorldToScreenPoint(Vec3 world) const {
+  Vec3 local = unturn * (world - eye);
   float depth = local.z;
   // A point in the camera's own plane has no projection; keep the result finite.
   if (std::fabs(depth) < 1e-6f) depth = depth < 0 ? -1e-6f : 1e-6f;
-  float tanH = TanHalfFov(fieldOfView);
-  float ndcX = local.x / (depth * tanH * aspect());
-  float ndcY = local.y / (depth * tanH);
-  return {(ndcX + 1) * 0.5f * float(pixelWidth()), (ndcY + 1) * 0.5f * float(pixelHeight()),
-          local.z};
+  float ndcX = local.x / (depth * tanHalfFov * aspect);
+  float ndcY = local.y / (depth * tanHalfFov);
+  return {(ndcX + 1) * 0.5f * width, (ndcY + 1) * 0.5f * height, local.z};
 }
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
-  int w = pixelWidth(), h = pixelHeight();
-  float ndcX = w > 0 ? screen.x / float(w) * 2 - 1 : 0;
-  float ndcY = h > 0 ? screen.y / float(h) * 2 - 1 : 0;
-  float tanH = TanHalfFov(fieldOfView);
-  Vec3 local{ndcX * tanH * aspect() * screen.z, ndcY * tanH * screen.z, screen.z};
-  const Transform& t = transform();
-  return t.position() + t.rotation() * local;
+Vec3 CameraProjection::ScreenToWorldPoint(Vec3 screen) const {
+  float ndcX = width > 0 ? screen.x / width * 2 - 1 : 0;
+  float ndcY = height > 0 ? screen.y / height * 2 - 1 : 0;
+  Vec3 local{ndcX * tanHalfFov * aspect * screen.z, ndcY * tanHalfFov * screen.z, screen.z};
+  return eye + turn * local;
 }
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return Projection().WorldToScreenPoint(world); }
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return Projection().ScreenToWorldPoint(screen); }
 
 Mat4 Camera::viewMatrix() const { return Mat4::View(transform().position(), transform().rotation()); }
 

@@ -4,18 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/visual/MeshRenderer.h"
-
 namespace game {
-
-eng::Mat4 MeshToWorld(const eng::MeshRenderer& mesh) {
-  eng::Mat4 m = eng::Mat4::TRS(mesh.offset, eng::Quat::Identity(), mesh.size);
-  for (const eng::Transform* t = &mesh.transform(); t; t = t->parent())
-    m = eng::Mat4::TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
-  return m;
-}
 
 float MeshBox::Hit(eng::Vec3 origin, eng::Vec3 dir) const {
   float in = 0, out = 0;

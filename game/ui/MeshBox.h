@@ -2,16 +2,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec.h"
 
-namespace eng {
-class MeshRenderer;
-}
-
 namespace game {
-
-// The mesh's model matrix as the renderer builds it: each transform's own position, rotation and
-// scale from the root down, then the mesh's offset and size (not the transform's lossy scale,
-// which is off for a rolling drum squeezed by its spring).
-eng::Mat4 MeshToWorld(const eng::MeshRenderer& mesh);
 
 // A mesh's box as the renderer places it: the unit box -0.5..0.5 taken to the world by
 // `model` (its object's transform, then the mesh's offset and size). What hides the runner
