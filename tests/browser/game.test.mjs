@@ -221,6 +221,16 @@ describe('number format', () => {
 });
 
 describe('saves', () => {
+  // Write-backs at most every ten minutes: after the first, a save waits unless it is flushed.
+  async function openGameWithWriteBacksTenMinutesApart() {
+    const context = await keepScale(await shared.browser.newContext(PHONE));
+    await context.addInitScript(() => { window.gameSaveGapMs = 600000; });
+    const page = await context.newPage();
+    await page.goto(shared.server.url);
+    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    return { context, page };
+  }
+
   test('kills are copied to IndexedDB a few times a second at most', async () => {
     const { context, page } = await openGame();
     // When each write-back to IndexedDB starts (loading is not one), as the game counts them.
@@ -247,14 +257,10 @@ describe('saves', () => {
   });
 
   test('a change waiting for its write-back is copied at once when the page is hidden', async () => {
-    // Write-backs at most every ten minutes, so after the first one the probe's save waits on a
-    // timer that cannot come during the test: only the hide can copy it. (At the usual quarter
-    // second, a timer due at once could fire before the worker read the hide.)
-    const context = await keepScale(await shared.browser.newContext(PHONE));
-    await context.addInitScript(() => { window.gameSaveGapMs = 600000; });
-    const page = await context.newPage();
-    await page.goto(shared.server.url);
-    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    // After the first write-back the probe's save waits on a timer that cannot come during the
+    // test: only the hide can copy it. (At the usual quarter second, a timer due at once could
+    // fire before the worker read the hide.)
+    const { context, page } = await openGameWithWriteBacksTenMinutesApart();
     const writeBacks = () => page.evaluate(() => window.gameDebug.writeBacks());
     // A first write-back (by its timer or by the hide), so the next save has the gap to wait.
     await writeGameFile(page, '/data/probe.vexil', [1]);
@@ -272,12 +278,7 @@ describe('saves', () => {
   });
 
   test('a reload right after a purchase keeps it', async () => {
-    // Write-backs at most every ten minutes: after the first, a save waits unless it is flushed.
-    const context = await keepScale(await shared.browser.newContext(PHONE));
-    await context.addInitScript(() => { window.gameSaveGapMs = 600000; });
-    const page = await context.newPage();
-    await page.goto(shared.server.url);
-    await waitForFirstFrame(page, PLAY_TIMEOUT_MS);
+    const { context, page } = await openGameWithWriteBacksTenMinutesApart();
     await writeGameFile(page, '/data/totalMoney.vexil', singleSaveBytes(100));
     await setPageHidden(page, true);  // written at once
     await settleStorage(page);
